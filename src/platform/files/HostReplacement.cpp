@@ -50,6 +50,16 @@ std::string TemporaryName(const std::string& stem) {
   return stem + std::to_string(::getpid()) + "-" + FreshSuffix() + std::string(kTemporaryEnd);
 }
 
+// The process id the digits spell; 0 when they are none or spell none.
+pid_t ProcessNumber(std::string_view digits) {
+  pid_t pid = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9' || pid > 99'999'999) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
 // The process id in a temporary file's name; 0 when the name is no such file.
 pid_t WriterOf(std::string_view name) {
   if (name.size() <= kTemporaryEnd.size() || name.front() != '.' || !name.ends_with(kTemporaryEnd)) return 0;
@@ -57,12 +67,7 @@ pid_t WriterOf(std::string_view name) {
   const auto dot = name.find_last_of('.');
   const auto dash = name.find_last_of('-');
   if (dot == std::string_view::npos || dot == 0 || dash == std::string_view::npos || dash < dot + 2) return 0;
-  pid_t pid = 0;
-  for (const char c : name.substr(dot + 1, dash - dot - 1)) {
-    if (c < '0' || c > '9' || pid > 99'999'999) return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
+  return ProcessNumber(name.substr(dot + 1, dash - dot - 1));
 }
 
 // The new name is on the disk only once its folder is: without this a
@@ -96,12 +101,7 @@ std::string NotesFolderPath() {
 pid_t NoterOf(std::string_view name) {
   const auto dash = name.find('-');
   if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
-  pid_t pid = 0;
-  for (const char c : name.substr(0, dash)) {
-    if (c < '0' || c > '9' || pid > 99'999'999) return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
+  return ProcessNumber(name.substr(0, dash));
 }
 
 // A note naming `temporary`, or empty when none could be made.
@@ -121,6 +121,12 @@ void DropNote(const HostReplacement& replacement) {
   if (!replacement.notePath.empty()) ::unlink(replacement.notePath.c_str());
 }
 
+// Removes a regular file (never a link or anything else at the path).
+bool RemoveRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0;
+}
+
 // The temporary file a dead process's note names, when it is one.
 bool RemoveNotedFile(const std::string& note, pid_t writer) {
   char target[PATH_MAX];
@@ -128,9 +134,25 @@ bool RemoveNotedFile(const std::string& note, pid_t writer) {
   if (length <= 0) return false;
   const std::string path(target, static_cast<std::size_t>(length));
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || WriterOf(std::string_view(path).substr(slash + 1)) != writer) return false;
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0;
+  return slash != std::string::npos && WriterOf(std::string_view(path).substr(slash + 1)) == writer &&
+         RemoveRegularFile(path);
+}
+
+// Calls `remove(path, process)` for each entry of the folder whose name
+// `processOf` reads a process from that no longer runs; the count of
+// entries it answered true for.
+template <class Remove>
+int RemoveEntriesOfDeadProcesses(const std::string& folder, pid_t (*processOf)(std::string_view), Remove remove) {
+  DIR* const entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(entries)) {
+    const pid_t process = processOf(entry->d_name);
+    if (process <= 0 || ProcessRuns(process)) continue;
+    if (remove(folder + "/" + entry->d_name, process)) ++removed;
+  }
+  ::closedir(entries);
+  return removed;
 }
 
 }  // namespace
@@ -142,33 +164,16 @@ void HostNoteReplacementsIn(const std::string& folder) {
 }
 
 int HostRemoveNotedDeadReplacements(const std::string& folder) {
-  DIR* const entries = ::opendir(folder.c_str());
-  if (entries == nullptr) return 0;
-  int removed = 0;
-  while (const dirent* entry = ::readdir(entries)) {
-    const pid_t noter = NoterOf(entry->d_name);
-    if (noter <= 0 || ProcessRuns(noter)) continue;
-    const std::string note = folder + "/" + entry->d_name;
-    if (RemoveNotedFile(note, noter)) ++removed;
+  return RemoveEntriesOfDeadProcesses(folder, NoterOf, [](const std::string& note, pid_t noter) {
+    const bool removed = RemoveNotedFile(note, noter);
     ::unlink(note.c_str());
-  }
-  ::closedir(entries);
-  return removed;
+    return removed;
+  });
 }
 
 int HostRemoveDeadReplacements(const std::string& folder) {
-  DIR* const entries = ::opendir(folder.c_str());
-  if (entries == nullptr) return 0;
-  int removed = 0;
-  while (const dirent* entry = ::readdir(entries)) {
-    const pid_t writer = WriterOf(entry->d_name);
-    if (writer <= 0 || ProcessRuns(writer)) continue;
-    struct stat info {};
-    const std::string path = folder + "/" + entry->d_name;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
-  }
-  ::closedir(entries);
-  return removed;
+  return RemoveEntriesOfDeadProcesses(folder, WriterOf,
+                                      [](const std::string& path, pid_t) { return RemoveRegularFile(path); });
 }
 
 bool HostBeginReplacement(const std::string& path, HostReplacement& replacement, int& error) {
