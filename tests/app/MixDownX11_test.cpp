@@ -1,9 +1,12 @@
 // MixDown as a user meets it, on a virtual X server of the test's own: the
 // program starts with the demo song, the user opens "Mixdown To File" from
 // the control panel's Tools menu, confirms the proposed range with Return,
-// types a file name into the destination dialog and waits for the file;
-// once as WAVE, once as AIFF. sox reads both files back: they hold the
-// same samples, as many as the locator range lasts, and they are not
+// types a file name into the destination dialog and waits for the file,
+// which bears the name as typed: a WAVE file, the same name again (the
+// program asks before it overwrites it), an AIFF file, and one into a
+// folder that takes no more bytes (a file size limit), which the program
+// refuses with the reason. sox reads the WAVE and AIFF files back: they hold
+// the same samples, as many as the locator range lasts, and they are not
 // silent. Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "SoxFiles.h"
+#include "controls/dialogs/MessageQuestion.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
@@ -31,6 +36,7 @@
 #include "shell/UserFuncMenus.h"
 #include "shell/panel/ControlPanel.h"
 #include "sound/mixdown/MixDown.h"
+#include "support/FileSizeLimit.h"
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
@@ -46,13 +52,40 @@ namespace fs = std::filesystem;
 
 using Hand = test::XView;
 
-enum Step { ChooseMixdown, WaitForDialog, WaitForChooser, WaitForFile, Quit, Done };
+enum Step { ChooseMixdown, WaitForDialog, WaitForChooser, AnswerOverwrite, WaitForFile, WaitForRefusal, Quit, Done };
+
+// A file the user mixes down to, and what the program is to do with it.
+struct Round {
+  std::string typed;
+  enum Outcome { kMade, kAskedAndReplaced, kRefused } outcome;
+};
+
+// The file of that name anywhere below `folder`, as written; empty when none.
+fs::path FileNamed(const fs::path& folder, const std::string& name) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename() == name) return entry.path();
+  }
+  return {};
+}
+
+// The question box in front when its first line ends with `text`, else null.
+MessageQuestion* QuestionEndingWith(const std::string& text) {
+  auto* box = dynamic_cast<MessageQuestion*>(AsFrame(TopLevelList));
+  if (box == nullptr || box->lineCount < 1) return nullptr;
+  const std::string line = box->Line(0);
+  return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0 ? box : nullptr;
+}
 
 class MixUser final : public test::PacedUser<Step> {
  public:
   MixUser(const Hand& hand, fs::path folder) : PacedUser(ChooseMixdown, Quit, Done), hand_(hand), folder_(std::move(folder)) {}
-  std::vector<std::string> names{"mix.wav", "mix.aif"};
-  std::size_t made = 0;
+  std::vector<Round> rounds{{"mix.wav", Round::kMade},
+                            {"mix.wav", Round::kAskedAndReplaced},
+                            {"mix.aif", Round::kMade},
+                            {"full.wav", Round::kRefused}};
+  std::size_t done = 0;
+  bool askedToOverwrite = false;
+  std::string refusal;
   std::string dialogTitle;
   Ticks rangeEnd = 0;
   double rate = 0.0;
@@ -62,13 +95,15 @@ class MixUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case ChooseMixdown:
+        // Answers queued for notices at the start answer nothing of MixDown.
+        ClearScriptedAnswers();
         if (Walked(way_.Go(hand_, now), now)) Advance(WaitForDialog, now);
         break;
       case WaitForDialog: {
         auto* dialog = dynamic_cast<FramedUpdate*>(test::DialogTitled("Mixdown To File"));
         if (dialog == nullptr || Waited(now) < 300) break;
         dialogTitle = dialog->frameTitle.data();
-        if (made == 0) test::SavePictureOfScreen(hand_, "MixDown-Dialog");
+        if (done == 0) test::SavePictureOfScreen(hand_, "MixDown-Dialog");
         const Composition* song = CurrentComposition();
         rangeEnd = song != nullptr ? song->rightLocator : 0;
         tempo = CurrentProject()->tempo;
@@ -80,21 +115,52 @@ class MixUser final : public test::PacedUser<Step> {
       case WaitForChooser: {
         auto* chooser = dynamic_cast<FileChooser*>(AsFrame(TopLevelList));
         if (chooser == nullptr || Waited(now) < 300) break;
-        test::SavePictureOfScreen(hand_, "MixDown-Destination-" + std::to_string(made));
-        TypeName(names[made]);
+        test::SavePictureOfScreen(hand_, "MixDown-Destination-" + std::to_string(done));
+        const Round& round = rounds[done];
+        const fs::path before = FileNamed(folder_, round.typed);
+        writtenBefore_ = before.empty() ? fs::file_time_type{} : fs::last_write_time(before);
+        TypeName(round.typed);
+        if (round.outcome == Round::kRefused) full_ = std::make_unique<test::FileSizeLimit>(0);
         hand_.Key(XK_Return);
+        Advance(round.outcome == Round::kAskedAndReplaced ? AnswerOverwrite
+                : round.outcome == Round::kRefused        ? WaitForRefusal
+                                                          : WaitForFile,
+                now);
+        break;
+      }
+      case AnswerOverwrite: {
+        MessageQuestion* box = QuestionEndingWith(rounds[done].typed + " already exists => Overwrite ?");
+        if (box == nullptr || Waited(now) < 300) break;
+        askedToOverwrite = true;
+        test::SavePictureOfScreen(hand_, "MixDown-Overwrite");
+        test::ClickCentre(hand_, box->buttons[0]);  // Yes
         Advance(WaitForFile, now);
         break;
       }
-      case WaitForFile:
+      case WaitForFile: {
         // The file takes its name only once it is whole and closed.
-        if (Found(names[made]).empty() || Waited(now) < 500) break;
-        ++made;
-        way_ = test::WayToToolsCommand(kMixdownCode);  // the next file the same way
-        Advance(made < names.size() ? ChooseMixdown : Quit, now);
+        const fs::path made = FileNamed(folder_, rounds[done].typed);
+        if (made.empty() || fs::last_write_time(made) == writtenBefore_ || Waited(now) < 500) break;
+        NextRound(now);
         break;
+      }
+      case WaitForRefusal: {
+        MessageQuestion* box = QuestionEndingWith("(File too large)");
+        if (box == nullptr || Waited(now) < 300) break;
+        full_.reset();
+        refusal = box->Line(0);
+        test::SavePictureOfScreen(hand_, "MixDown-Refused");
+        test::ClickCentre(hand_, box->buttons[0]);  // OK
+        NextRound(now);
+        break;
+      }
       default: break;
     }
+  }
+  void NextRound(std::uint32_t now) {
+    ++done;
+    way_ = test::WayToToolsCommand(kMixdownCode);  // the next file the same way
+    Advance(done < rounds.size() ? ChooseMixdown : Quit, now);
   }
   // Over what the field proposes.
   void TypeName(const std::string& name) const {
@@ -103,25 +169,14 @@ class MixUser final : public test::PacedUser<Step> {
     hand_.Control(false);
     for (const char c : name) hand_.Key(c == '.' ? XK_period : static_cast<unsigned long>(c));
   }
+  // The dialogs of a refused round are closed: the limit goes with the user.
+  bool ReadyToQuit() const override { return full_ == nullptr; }
 
- public:
-  // The file the program made of a typed name (its extension as the program writes it).
-  fs::path Found(const std::string& typed) const {
-    const std::string stem = typed.substr(0, typed.find('.'));
-    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-      const std::string name = entry.path().filename().string();
-      if (name.size() == typed.size() && name.rfind(stem + ".", 0) == 0 &&
-          strcasecmp(name.c_str(), typed.c_str()) == 0) {
-        return entry.path();
-      }
-    }
-    return {};
-  }
-
- private:
   const Hand& hand_;
   test::WayToToolsCommand way_{kMixdownCode};
   fs::path folder_;
+  fs::file_time_type writtenBefore_{};
+  std::unique_ptr<test::FileSizeLimit> full_;
 };
 
 #endif
@@ -142,16 +197,25 @@ TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesT
   test::WriteUserSettings(
       "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
       "GrafXFolder=Skins\\Default\r\n");
-  MixUser user(hand, home.parent_path());  // the destination dialog opens in the program folder
+  const fs::path folder = home.parent_path();  // the destination dialog opens in the program folder
+  MixUser user(hand, folder);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
   EXPECT_EQ(test::RunProgramLookedAt(user, demo), 0);
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "; " << user.screenWhenGivingUp;
   EXPECT_EQ(user.step, Done);
   EXPECT_EQ(user.dialogTitle, "Mixdown To File");
-  const fs::path wave = user.Found("mix.wav");
-  const fs::path aiff = user.Found("mix.aif");
-  ASSERT_FALSE(wave.empty()) << "no WAVE file was made";
+  EXPECT_TRUE(user.askedToOverwrite);
+  EXPECT_EQ(user.refusal, "Couldn't create full.wav (File too large)");
+  const fs::path wave = FileNamed(folder, "mix.wav");
+  const fs::path aiff = FileNamed(folder, "mix.aif");
+  ASSERT_FALSE(wave.empty()) << "no WAVE file was made under the name typed";
   ASSERT_FALSE(aiff.empty()) << "no AIFF file was made beside " << wave;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path() == wave) continue;
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find("full.wav"), std::string::npos) << entry.path() << ": the refused file or its leftover";
+    EXPECT_NE(strcasecmp(name.c_str(), "mix.wav"), 0) << entry.path() << ": another name of the WAVE file";
+  }
   EXPECT_EQ(test::SoxInfo(wave, "-t"), "wav");
   EXPECT_EQ(test::SoxInfo(aiff, "-t"), "aiff");
   EXPECT_EQ(test::SoxInfo(wave, "-c"), "2");

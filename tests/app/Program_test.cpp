@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "gui/events/InputWatch.h"
 #include "kernel/system/Instances.h"
 #include "kernel/system/KernelSettings.h"
@@ -403,6 +406,44 @@ TEST_F(ProgramTest, AStopSignalBeforeTheAutoSaveIsOfferedKeepsItForTheNextStart)
     EXPECT_NE(ReadFileText(User("Velto.Set")).find("RegularShutdown=0"), std::string::npos) << c.moment;
   }
   TheMessageBoxSeams().showBox = programBox;
+}
+
+// A MixDown or wave save killed half-way left its hidden temporary file in a
+// folder of the user's choosing and its note beside the settings: the start
+// removes both, while what a process still running (another instance in the
+// middle of a save) noted stays. The run's own saves leave no note behind.
+TEST_F(ProgramTest, TheStartRemovesWhatAKilledSaveLeftAnywhere) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) std::_Exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const fs::path elsewhere = home_.path() / "Mixes";
+  const fs::path notes = User("Saving");
+  fs::create_directories(elsewhere);
+  fs::create_directories(notes);
+  struct Save {
+    pid_t writer;
+    fs::path file;
+    fs::path note;
+  };
+  const auto plant = [&](pid_t writer) {
+    const std::string id = std::to_string(writer);
+    const Save save{writer, elsewhere / (".take.wav." + id + "-abcdefgh.saving"), notes / (id + "-ijklmnop")};
+    WriteFileText(save.file, "half a mix");
+    fs::create_symlink(save.file, save.note);
+    return save;
+  };
+  const Save killed = plant(gone);
+  const Save running = plant(::getpid());  // this process runs: as another instance would
+  AnswerNewProject();
+  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_FALSE(fs::exists(killed.file));
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(killed.note)));
+  EXPECT_TRUE(fs::exists(running.file));
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(notes)) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<fs::path>{running.note}) << "the settings saved at the end left no note";
 }
 
 TEST_F(ProgramTest, ShutDownIsSafeWithoutStartUp) {

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "files/FilesFixture.h"
+#include "files/audio/AudioFiles.h"
 #include "kernel/files/OsFind.h"
 #include "kernel/base/OsClock.h"
 #include "model/base/ModelSettings.h"
 #include "model/objects/Undo.h"
 #include "realtime/player/Player.h"
+#include "support/FileSizeLimit.h"
 
 namespace velto::test {
 namespace {
@@ -140,6 +142,35 @@ TEST_F(ProjectSavingTest, AKillAtAnyMomentLeavesAWholeProjectAtItsName) {
   SetLastProjectFile(path.c_str());
   RemoveLeftoversOfKilledSaves();
   SetLastProjectFile("");
+  ExpectNoLeftovers();
+}
+
+// A full folder (here a file size limit, "File too large" to the system)
+// fails a project or wave save with the system's reason behind the
+// program's text, and the file at the name stays as it was.
+TEST_F(ProjectSavingTest, AFullFolderSaysWhyAndKeepsTheOldFile) {
+  Sequence* sequence = NewSequence(project(), "Long");
+  ASSERT_NE(sequence, nullptr);
+  for (int i = 0; i < 2000; ++i) AddNote(sequence, i * 10, 60 + i % 12);
+  WriteBytesTo(HostPathOf("Song.Vlt"), {1, 2, 3});
+  Answer({0});  // "already exists => Overwrite ?" Yes
+  {
+    const FileSizeLimit full(4096);
+    EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Failed);
+  }
+  EXPECT_TRUE(WasShown("Write error in Song.Vlt (File too large)")) << (Shown().empty() ? "" : Shown().back());
+  EXPECT_EQ(Bytes(HostPathOf("Song.Vlt")), (std::vector<std::uint8_t>{1, 2, 3}));
+
+  WriteBytesTo(HostPathOf("Take.Wav"), {4, 5, 6});
+  const std::vector<std::int16_t> samples(8192);
+  {
+    const FileSizeLimit full(4096);
+    EXPECT_EQ(WriteAudioFile(PathOf("Take.Wav").c_str(), MakeCode("WAV"), 44100, 1, 16, samples.data(),
+                             static_cast<std::int32_t>(samples.size() * 2), -1),
+              Outcome::Failed);
+  }
+  EXPECT_TRUE(WasShown("Save audio file not ok (File too large)")) << (Shown().empty() ? "" : Shown().back());
+  EXPECT_EQ(Bytes(HostPathOf("Take.Wav")), (std::vector<std::uint8_t>{4, 5, 6}));
   ExpectNoLeftovers();
 }
 

@@ -521,6 +521,37 @@ TEST_F(FileObjectTest, FailedWritingLeavesTheOldFileWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 }
 
+// Run as an ordinary user would: a folder the user may not write to and a
+// full one (here a file size limit: "File too large") name the system's
+// reason in words behind the program's own text, and the failing file
+// keeps it for the caller's message.
+TEST_F(FileObjectTest, FullAndReadOnlyFoldersSayWhy) {
+  namespace fs = std::filesystem;
+  fs::create_directory(Host("Shut"));
+  fs::permissions(Host("Shut"), fs::perms::owner_read | fs::perms::owner_exec);
+  ASSERT_TRUE(platform::RunUnprivileged([this] {
+    FileObject file;
+    Name(file, "Shut\\song.Vlt");
+    EXPECT_EQ(file.SetType(MakeCode("VLT")), Outcome::Done);
+    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(file.Create(-1), Outcome::Failed); }),
+              "Couldn't create song.Vlt (Permission denied)");
+    EXPECT_EQ(file.FailureNote(), " (Permission denied)");
+  }));
+  fs::permissions(Host("Shut"), fs::perms::owner_all);
+
+  FileObject file;
+  Name(file, "song.Vlt");
+  EXPECT_EQ(file.SetType(MakeCode("VLT")), Outcome::Done);
+  ASSERT_EQ(file.Create(-1), Outcome::Done);
+  EXPECT_EQ(file.FailureNote(), "");
+  const test::FileSizeLimit diskFull(16);
+  const std::string text(64, 'x');
+  EXPECT_EQ(file.Write(std::uint32_t(text.size()), text.data()), Outcome::Failed);
+  EXPECT_EQ(file.FailureNote(), " (File too large)");
+  EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(file.Close(), Outcome::Failed); }),
+            "Couldn't close song.Vlt (File too large)");
+}
+
 TEST_F(FileObjectTest, AbandonKeepsTheOldFile) {
   PutText("a.Set", "Volume=1\r\n");
   FileObject file;

@@ -40,7 +40,9 @@ TEST_F(OsFilesTest, CreateWriteSeekReadAndClose) {
   ASSERT_EQ(OsCreateFile(Path("Song.Vlt").c_str(), 0, handle, 0, true), Outcome::Done);
   ASSERT_NE(handle, kNoFileHandle);
   const char data[] = "0123456789";
-  EXPECT_EQ(OsWriteFile(handle, 10, data), 10);
+  int error = -1;
+  EXPECT_EQ(OsWriteFile(handle, 10, data, error), 10);
+  EXPECT_EQ(error, 0);
   EXPECT_EQ(OsTell(handle), 10);
   EXPECT_EQ(OsFileSize(handle), 10);
   EXPECT_EQ(OsSeek(handle, 'A', 3), 3);
@@ -70,9 +72,9 @@ TEST_F(OsFilesTest, OverwriteModesOfAnExistingFile) {
   OsFileHandle handle = kNoFileHandle;
   const std::string path = Path("Old.Txt");
 
-  // 0 refuses with the create message and error code 0.
+  // 0 refuses with the create message and the reason.
   EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, 0, true), Outcome::Failed); }),
-            "Couldn't create Old.Txt (ec=0)");
+            "Couldn't create Old.Txt (File exists)");
   EXPECT_EQ(handle, kNoFileHandle);
 
   // '?' answered No fails without a further message and keeps the file.
@@ -121,11 +123,11 @@ TEST_F(OsFilesTest, FailuresShowTheirTextsOnlyWithTheFlag) {
   };
   const std::vector<Case> cases = {
       {"Couldn't open Missing.Vlt (No such file or directory)", [&](bool m) { return OsOpenFile(missing.c_str(), handle, m); }},
-      {"Couldn't create New.Vlt (ec=2)",
+      {"Couldn't create New.Vlt (No such file or directory)",
        [&](bool m) { return OsCreateFile(inMissingFolder.c_str(), 0, handle, 0, m); }},
-      {"Couldn't rename Missing.Vlt",
+      {"Couldn't rename Missing.Vlt (No such file or directory)",
        [&](bool m) { return RenameFile(missing.c_str(), Path("Other.Vlt").c_str(), m); }},
-      {"Couldn't delete Missing.Vlt", [&](bool m) { return RemoveFile(missing.c_str(), m); }},
+      {"Couldn't delete Missing.Vlt (No such file or directory)", [&](bool m) { return RemoveFile(missing.c_str(), m); }},
       {"Couldn't close file", [&](bool m) { return OsCloseFile(kNoFileHandle, m); }},
   };
   for (const Case& c : cases) {
@@ -145,7 +147,9 @@ TEST_F(OsFilesTest, OpenFallsBackToReadOnly) {
     char read[4] = {};
     EXPECT_EQ(OsReadFile(handle, 3, read), 3);
     EXPECT_STREQ(read, "abc");
-    EXPECT_EQ(OsWriteFile(handle, 1, "x"), -1);
+    int error = 0;
+    EXPECT_EQ(OsWriteFile(handle, 1, "x", error), -1);
+    EXPECT_EQ(FailureNote(error), " (Bad file descriptor)") << "opened for reading only";
     EXPECT_EQ(OsCloseFile(handle, false), Outcome::Done);
   }));
   EXPECT_EQ(ReadHostFile("Locked.Bin"), "abc");
@@ -208,8 +212,10 @@ TEST_F(OsFilesTest, PositionsBeyond31BitsAreRefused) {
   EXPECT_EQ(OsReadFile(handle, 8, buffer), 8);
   EXPECT_EQ(OsReadFile(handle, 64, buffer), -1);  // the rest lies beyond reach
   EXPECT_EQ(OsTell(handle), 0x7FFFFFF8);
-  EXPECT_EQ(OsWriteFile(handle, 64, buffer), -1);
-  EXPECT_EQ(OsWriteFile(handle, 7, buffer), 7);   // up to the last position
+  int error = 0;
+  EXPECT_EQ(OsWriteFile(handle, 64, buffer, error), -1);
+  EXPECT_EQ(FailureNote(error), " (File too large)");
+  EXPECT_EQ(OsWriteFile(handle, 7, buffer, error), 7);   // up to the last position
   EXPECT_EQ(OsTell(handle), 0x7FFFFFFF);
   EXPECT_EQ(OsCloseFile(handle, false), Outcome::Done);
 }

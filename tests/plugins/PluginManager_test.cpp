@@ -214,7 +214,7 @@ TEST_F(PluginManagerTest, AWriteThatFailsOnClosingKeepsThePreviousFile) {
   }
   // The user is told, and the edits stay in the database for the next write.
   EXPECT_EQ(ReadFileText(file), good);
-  EXPECT_EQ(LastShownBox().text, "Couldn't close Plugins.Set");
+  EXPECT_EQ(LastShownBox().text, "Couldn't close Plugins.Set (File too large)");
   EXPECT_EQ(PlugInEntryCount(), 41);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "SoundWindowFixture.h"
 #include "controls/updaters/FramedUpdate.h"
+#include "files/audio/AudioFiles.h"
+#include "files/projects/ProjectFiles.h"
+#include "kernel/files/OsFiles.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/objects/Composition.h"
@@ -28,7 +35,9 @@
 #include "sound/mixdown/MixDown.h"
 #include "sound/mixdown/MixdownFile.h"
 #include "sound/mixdown/MixdownRange.h"
+#include "support/IsolatedFolders.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace velto::test {
 namespace {
@@ -316,6 +325,119 @@ TEST_F(MixdownFileTest, TheFileStopsAtItsSizeLimitAndAGivenUpRenderKeepsThePrevi
   MixdownFile refused;
   EXPECT_EQ(refused.Create(ProgramPath(path).c_str(), MixdownFormat::Wave), Outcome::Failed);
   EXPECT_EQ(Bytes(path), good);
+}
+
+// The file is made under the name the user typed; only a name without an
+// extension gets the format's. A file of that name is asked about first.
+TEST_F(MixdownFileTest, TheNameTypedIsKeptAndAnExistingFileIsAskedAbout) {
+  struct Case {
+    const char* typed;
+    MixdownFormat format;
+    const char* made;
+  };
+  const Case cases[] = {
+      {"out.wav", MixdownFormat::Wave, "out.wav"},
+      {"out.aiff", MixdownFormat::Aiff, "out.aiff"},
+      {"mix", MixdownFormat::Wave, "mix.Wav"},
+      {"take", MixdownFormat::Aiff, "take.Aif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    MixdownFile file;
+    ASSERT_EQ(file.Create(ProgramPath(folder_.path() / c.typed).c_str(), c.format), Outcome::Done);
+    ASSERT_EQ(file.Finish(44100), Outcome::Done);
+    EXPECT_TRUE(fs::exists(folder_.path() / c.made));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), {}), 4) << "no other file";
+
+  const std::vector<std::uint8_t> before = Bytes(folder_.path() / "out.wav");
+  for (const int answer : {1, 0}) {  // No, then Yes
+    SCOPED_TRACE(answer);
+    ScriptAnswers({answer});
+    MixdownFile again;
+    EXPECT_EQ(again.Create(ProgramPath(folder_.path() / "out.wav").c_str(), MixdownFormat::Wave),
+              answer == 0 ? Outcome::Done : Outcome::Failed);
+    EXPECT_EQ(ScriptedAnswersLeft(), 0);
+    EXPECT_TRUE(LastShownBox().text.ends_with("out.wav already exists => Overwrite ?")) << LastShownBox().text;
+    if (again.IsOpen()) {
+      const std::vector<std::uint8_t> frames = Frames('L');
+      ASSERT_EQ(again.Append(frames.data(), 4), Outcome::Done);
+      ASSERT_EQ(again.Finish(44100), Outcome::Done);
+    }
+    EXPECT_EQ(Bytes(folder_.path() / "out.wav").size(), before.size() + (answer == 0 ? 16u : 0u));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), {}), 4) << "no out.Wav beside out.wav";
+}
+
+// A MixDown or a wave save killed half-way (SIGKILL: nothing of the
+// program runs after it) leaves its hidden temporary file in whatever
+// folder it wrote, beside nothing else the program knows; the next start
+// removes it, as it removes a killed project save's, while the temporary
+// file of a save still running (another instance's) stays.
+TEST_F(MixdownFileTest, AKilledSavesLeftoverAnywhereGoesAtTheNextStart) {
+  const fs::path elsewhere = folder_.path() / "Elsewhere";
+  fs::create_directories(elsewhere);
+  const auto leftovers = [&elsewhere] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(elsewhere)) {
+      if (entry.path().string().ends_with(".saving")) found.push_back(entry.path());
+    }
+    return found;
+  };
+  struct Case {
+    const char* kind;
+    void (*saveForEver)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"MixDown",
+       [](const std::string& path) {
+         const std::vector<std::uint8_t> frames(std::size_t{4} << 20);
+         for (;;) {
+           ScriptAnswers({0});  // "... already exists => Overwrite ?" Yes
+           MixdownFile file;
+           if (Failed(file.Create(path.c_str(), MixdownFormat::Wave))) std::_Exit(2);
+           IgnoreOutcome(file.Append(frames.data(), 1 << 20), "the child is stopped while it saves");
+           IgnoreOutcome(file.Finish(44100), "the child is stopped while it saves");
+         }
+       }},
+      {"wave save",
+       [](const std::string& path) {
+         const std::vector<std::int16_t> samples(std::size_t{2} << 20);
+         for (;;) {
+           IgnoreOutcome(WriteAudioFile(path.c_str(), MakeCode("WAV"), 44100, 2, 16, samples.data(),
+                                        static_cast<std::int32_t>(samples.size() * 2), -1),
+                         "the child is stopped while it saves");
+         }
+       }},
+  };
+  NoteSavesWhileTheyRun(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) c.saveForEver(ProgramPath(elsewhere / "take.wav"));
+    // Frozen in the middle of a save, its temporary file as it is.
+    bool frozen = false;
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && !frozen; ++attempt) {
+      ASSERT_TRUE(WaitFor([&] { return !leftovers().empty(); }));
+      ASSERT_EQ(::kill(child, SIGSTOP), 0);
+      ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+      frozen = !leftovers().empty();
+      if (!frozen) ::kill(child, SIGCONT);
+    }
+    ASSERT_TRUE(frozen);
+    const std::vector<fs::path> running = leftovers();
+    RemoveLeftoversOfKilledSaves();
+    EXPECT_EQ(leftovers(), running) << "the save of a process still running stays";
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(leftovers(), running) << "a kill leaves the temporary file";
+    RemoveLeftoversOfKilledSaves();  // the next start
+    EXPECT_TRUE(leftovers().empty());
+  }
+  NoteSavesWhileTheyRun(false);
+  EXPECT_TRUE(fs::is_empty(UserSettingsFolder() / "Saving")) << "no note outlives its save";
 }
 
 TEST_F(MixdownFileTest, TheFormatComesFromTheExtension) {

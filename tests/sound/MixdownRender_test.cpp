@@ -68,14 +68,18 @@ class MixdownRenderTest : public RenderTest {
     return patch;
   }
   // Renders [0, end) into `name`; `stopAtBeat` >= 0 stops it there.
-  fs::path Mix(const char* name, MixdownFormat format, Ticks end, int stopAtBeat = -1) {
+  // `created` is what creating the file is to answer; a file not created
+  // renders nothing.
+  fs::path Mix(const char* name, MixdownFormat format, Ticks end, int stopAtBeat = -1,
+               Outcome created = Outcome::Done) {
     StopBeat() = stopAtBeat;
     const fs::path path = folder_.path() / name;
     char program[256];
     HostToProgramPath(path.c_str(), program);
     const OfflineRenderHold hold;
     MixdownFile file;
-    EXPECT_EQ(file.Create(program, format), Outcome::Done);
+    EXPECT_EQ(file.Create(program, format), created);
+    if (!file.IsOpen()) return path;
     MixdownProgress progress;
     progress.begin = [](Ticks, Ticks) {};
     progress.goOn = [](Ticks position) { return StopBeat() < 0 || position / kTicksPerBeat < StopBeat(); };
@@ -117,19 +121,36 @@ TEST_F(MixdownRenderTest, AStoppedRenderIsAValidShorterFileOfTheSameBeginning) {
   EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()));
 }
 
-TEST_F(MixdownRenderTest, AFullDiskSaysWriteErrorAndKeepsThePreviousFile) {
-  const fs::path path = Mix("full.Wav", MixdownFormat::Wave, 960);
+// A full disk (here a file size limit, which the system refuses as "File
+// too large") is named with the system's reason, whether it refuses the
+// samples or not even the header; the file written before stays whole.
+TEST_F(MixdownRenderTest, AFullDiskSaysWhyAndKeepsThePreviousFile) {
+  struct Case {
+    rlim_t limit;
+    Outcome created;
+    const char* told;
+  };
+  const Case cases[] = {
+      // Less than the 4 MiB gathered before the first write.
+      {64 * 1024, Outcome::Done, "Error : Write error in full.wav (File too large)"},
+      {0, Outcome::Failed, "Couldn't create full.wav (File too large)"},  // not even the header
+  };
+  const fs::path path = Mix("full.wav", MixdownFormat::Wave, 960);
   const std::vector<std::int16_t> before = SamplesOf(path, 44, false);
-  {
-    const FileSizeLimit limit(64 * 1024);  // less than the 4 MiB gathered before the first write
-    ScriptAnswers({0});                     // "... already exists => Overwrite ?" Yes
-    Mix("full.Wav", MixdownFormat::Wave, 5760 * 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    Messages().clear();
+    {
+      const FileSizeLimit limit(c.limit);
+      ScriptAnswers({0});  // "... already exists => Overwrite ?" Yes
+      Mix("full.wav", MixdownFormat::Wave, 5760 * 4, -1, c.created);
+    }
+    std::string shown;
+    for (const std::string& m : Messages()) shown += m + "\n";
+    EXPECT_NE(std::find(Messages().begin(), Messages().end(), c.told), Messages().end()) << shown;
+    EXPECT_TRUE(SamplesOf(path, 44, false) == before) << "the file written before is whole";
+    EXPECT_EQ(EngineSongPosition(), 0);
   }
-  std::string shown;
-  for (const std::string& m : Messages()) shown += m + "\n";
-  EXPECT_NE(std::find(Messages().begin(), Messages().end(), "Error : Write error"), Messages().end()) << shown;
-  EXPECT_TRUE(SamplesOf(path, 44, false) == before) << "the file written before is whole";
-  EXPECT_EQ(EngineSongPosition(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "kernel/messages/MessageBox.h"
@@ -27,6 +28,7 @@
 #include "model/sound/WaveSearch.h"
 #include "model/objects/WaveUndo.h"
 #include "shell/ShellFixture.h"
+#include "support/RecordedBoxes.h"
 #include "wavelabo/commands/LocatorBuilds.h"
 #include "wavelabo/processing/ResultWriter.h"
 #include "wavelabo/processing/WaveFunctions.h"
@@ -187,17 +189,37 @@ TEST_F(WaveCreationTest, StretchingATonePreservesItsPitchAndScalesItsLength) {
   }
 }
 
-TEST_F(WaveCreationTest, ASelectionShorterThanAGrainIsOneFadedInGrain) {
+// A range shorter than a grain (1764 frames at 25 Hz) is cut into shorter
+// grains and stretched as a longer one is, its pitch kept, and short of
+// its length by up to a grain at its end as every stretch is; one that
+// offers no rising zero crossing to cut it at is left as it is, with the
+// reason.
+TEST_F(WaveCreationTest, ARangeShorterThanAGrainIsStretchedToo) {
+  for (const std::int32_t factor : {20000, 5000}) {
+    SCOPED_TRACE(factor);
+    Wave* wave = Tone(441.0, 1000);
+    ASSERT_NE(RenderTimeStretch(wave, {factor, 25, 25}), nullptr);
+    const Wave* result = TheResultWriter().wave;
+    EXPECT_NEAR(WaveFrameCount(result), 1000 * factor / 10000, 1000 / 3);
+    EXPECT_NEAR(Frequency(result, 0, WaveFrameCount(result)), 441.0, 9.0) << "within 2 %";
+    DeleteResult();
+  }
   Wave* wave = Tone(441.0, 8000);
   wave->selectionStart = 1000;
-  wave->selectionEnd = 1500;  // 500 frames, a grain is 1764
+  wave->selectionEnd = 1500;
   ASSERT_NE(RenderTimeStretch(wave, {20000, 25, 25}), nullptr);
-  const Wave* result = TheResultWriter().wave;
-  EXPECT_EQ(WaveFrameCount(result), 8000) << "one grain of the selection's length";
-  const std::vector<std::int16_t> s = Samples(result);
-  const std::vector<std::int16_t> original = Samples(wave);
-  EXPECT_EQ(s[1000], 0) << "faded in from silence";
-  EXPECT_NEAR(s[1499], original[1499] * 32767.0 / 32767, 64) << "no fade-out";
+  EXPECT_NEAR(WaveFrameCount(TheResultWriter().wave), 8500, 500 / 3) << "the selection grows by its length";
+  DeleteResult();
+
+  std::vector<std::int16_t> rising(1000);
+  for (std::size_t f = 0; f < rising.size(); ++f) rising[f] = static_cast<std::int16_t>(f * 30);
+  Wave* uncut = MakeWave(rising, 1, "Rising");
+  const RecordedBoxes boxes(0);
+  EXPECT_EQ(RenderTimeStretch(uncut, {20000, 25, 25}), nullptr);
+  EXPECT_EQ(TheResultWriter().wave, nullptr);
+  EXPECT_EQ(RecordedBoxTexts(),
+            std::vector<std::string>{"Cannot stretch Rising : it has no rising zero crossing to cut into grains"});
+  EXPECT_EQ(WaveFrameCount(uncut), 1000);
 }
 
 TEST_F(WaveCreationTest, TheCalculatorsFitLoopsAndTempi) {

@@ -426,6 +426,54 @@ TEST_F(WaveLaboWindowTest, EveryFunctionOfTheMenuChangesTheWaveAndIsUndone) {
   }
 }
 
+// Through the menu: a selection shorter than a grain (1000 frames; 1764 at
+// 25 Hz) is stretched to about twice its length, and a wave without samples
+// is left as it is by Normalize, Mute, Reverse, Gain and TimeStretch, each
+// saying so without a dialog first, whose answers could not change that.
+TEST_F(WaveLaboWindowTest, AShortSelectionIsStretchedAndAnEmptyWaveIsLeftWithAWord) {
+  UseSkin("Default");
+  Patch* patch = MakePatch(1);
+  patch->wave->selectionStart = 12000;
+  patch->wave->selectionEnd = 13000;
+  WaveLaboWindow& w = Open(patch);
+  SetFocus(w, true);
+  Idle().push_back([] { RetryLater() = !ChooseInPopUp(11); });
+  Idle().push_back([] {
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog == nullptr) return;
+    SetUpdaterValue(*FieldLabelled(dialog, "Factor"), 20000);
+    SetUpdaterValue(*FieldLabelled(dialog, "Work Frequency (Hz)"), 25);
+    QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+  });
+  ShowDspMenu();
+  EXPECT_TRUE(Idle().empty());
+  Idle().clear();
+  EXPECT_NEAR(WaveFrameCount(patch->wave), kFrames + 1000, 1000 / 3) << "the 1000 frames twice as long";
+
+  Wave* empty = patch->wave;
+  empty->dataSize = 0;
+  empty->selectionStart = empty->selectionEnd = 0;
+  SetWaveLaboPatch(w, patch);
+  for (const std::int32_t row : {0, 1, 2, 3, 11}) {
+    SCOPED_TRACE(row);
+    bool asked = false;
+    Idle().push_back([row] { RetryLater() = !ChooseInPopUp(row); });
+    Idle().push_back([&asked] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      asked = true;
+      QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));
+    });
+    ScriptAnswers({0});
+    ShowDspMenu();
+    Idle().clear();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(LastShownBox().text, "Pluck has no samples");
+    EXPECT_EQ(patch->wave, empty);
+    EXPECT_EQ(WaveFrameCount(patch->wave), 0);
+  }
+}
+
 // The rows that make new sound: the "TimeStretch" dialog (its calculator's
 // percussion preset chosen through the extra button) and the "Create Wave"
 // dialog pictured in both skins, each run through the menu: the stretched

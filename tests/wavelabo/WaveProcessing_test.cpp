@@ -11,12 +11,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gui/events/EventQueue.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
+#include "support/RecordedBoxes.h"
 #include "support/TempFolder.h"
 #include "support/TestTicks.h"
 #include "wavelabo/processing/FrameRender.h"
@@ -40,10 +42,12 @@ class WaveProcessingTest : public ShellTest {
   // A wave of the project with the samples given (interleaved).
   Wave* MakeWave(const std::vector<std::int16_t>& samples, int channels = 1, const char* name = "Edited") {
     const auto bytes = static_cast<std::int32_t>(samples.size() * 2);
-    Wave* wave = NewWave(project(), name, bytes);
+    // A wave keeps room for one frame at least, also when it holds none.
+    Wave* wave = NewWave(project(), name, std::max(bytes, 4));
     ShrinkWave(wave, bytes);
+    wave->dataSize = bytes;
     wave->channels = static_cast<std::uint8_t>(channels);
-    std::memcpy(wave->Samples(), samples.data(), samples.size() * 2);
+    if (!samples.empty()) std::memcpy(wave->Samples(), samples.data(), samples.size() * 2);
     return wave;
   }
   // Frames numbered from 1: frame k holds k + 1 (wrapping within 30000).
@@ -235,6 +239,31 @@ TEST_F(WaveProcessingTest, NormalizeScalesTheRangeToFullScaleOrSaysItIsFull) {
   Wave* silent = MakeWave({0, 0, 0}, 1, "Silent");
   ASSERT_NE(RenderNormalized(silent), nullptr);
   EXPECT_EQ(Samples(TheResultWriter().wave), (std::vector<std::int16_t>{0, 0, 0}));
+}
+
+// A wave without frames leaves every function nothing to do: each says so
+// once and makes no result, where a result of one silent frame would have
+// grown the wave.
+TEST_F(WaveProcessingTest, AWaveWithoutFramesIsLeftAsItIsWithAWord) {
+  Wave* empty = MakeWave({}, 2, "Empty");
+  char name[16] = "";
+  const std::pair<const char*, std::function<Wave*()>> functions[] = {
+      {"Normalize", [&] { return RenderNormalized(empty); }},
+      {"Mute", [&] { return RenderMuted(empty); }},
+      {"Reverse", [&] { return RenderReversed(empty); }},
+      {"Gain / Fade", [&] { return RenderGainFade(empty, {0, -6, 0}); }},
+      {"Copy To", [&] { return RenderCopy(empty, name); }},
+      {"TimeStretch", [&] { return RenderTimeStretch(empty, {20000, 25, 25}); }},
+  };
+  for (const auto& [function, render] : functions) {
+    SCOPED_TRACE(function);
+    const RecordedBoxes boxes(0);
+    EXPECT_EQ(render(), nullptr);
+    EXPECT_EQ(TheResultWriter().wave, nullptr);
+    EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Empty has no samples"});
+    EXPECT_EQ(WaveFrameCount(empty), 0);
+    DeleteResult();
+  }
 }
 
 TEST_F(WaveProcessingTest, GainAndFadeFromTheFirstToTheLastFrame) {

@@ -308,7 +308,7 @@ Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, s
   file.SetByteOrder(format.order);
   if (!Succeeded(file.Create(overwrite))) return Outcome::Failed;
   if (!Succeeded(WriteWholeFile(file, type, format, samples))) {
-    UserError("Save audio file not ok");
+    UserError("Save audio file not ok%s", file.FailureNote());
     return Outcome::Failed;
   }
   return Outcome::Done;

@@ -76,9 +76,9 @@ std::vector<int> LaterInstancesWithAutoSaves();
 // True for an auto-save or error file of any instance.
 bool IsOwnRecoveryFile(const char* path);
 // Removes the temporary files of saves killed half-way (by processes that no
-// longer run) from the folders the program saves to by itself: the settings,
-// the auto-save folder and the last project's folder. Other folders are
-// cleaned by the next save into them.
+// longer run): wherever the notes of such saves say (a MixDown or a wave
+// saved to any folder), and in the folders the program saves to by itself
+// (the settings, the auto-save folder and the last project's folder).
 void RemoveLeftoversOfKilledSaves();
 // "Save Project" and "Save before Quit": the project's own file when its
 // folder is the user's, else a file of the same name in the user's Projects

@@ -89,6 +89,9 @@ bool IsOwnRecoveryFile(const char* path) {
 }
 
 void RemoveLeftoversOfKilledSaves() {
+  // Wherever the notes of killed saves say (a MixDown, a wave saved anywhere),
+  // then the program's own folders, which older runs left no notes of.
+  RemoveNotedKilledSaves();
   char folder[256];
   for (const char* file : {"@UF\\Velto.Set", static_cast<const char*>(LastProjectFile)}) {
     if (file[0] == '\0') continue;

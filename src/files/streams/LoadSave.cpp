@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <cstring>
+#include <string>
 
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
@@ -63,14 +64,17 @@ void CheckRead(Outcome result) {
 }  // namespace
 
 // Names the file when there is one (a memory image has none), so the user
-// knows which of the program's files is damaged.
+// knows which of the program's files is damaged, and the system's reason
+// when it gave one (a full disk, a medium that went away).
 void ShowFileError(FourCC code) {
   if (TheLoadSave().quiet) return;
   const char* path = File().Name();
   if (path[0] == '\0') {
     UserError("%s", FaultMessage(code));
   } else {
-    UserError("%s in %s", FaultMessage(code), ShownFileName(path).text);
+    const bool systemFault = code == kReadFault || code == kWriteFault;
+    UserError("%s in %s%s", FaultMessage(code), ShownFileName(path).text,
+              systemFault ? File().FailureNote() : std::string());
   }
 }
 

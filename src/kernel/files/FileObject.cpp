@@ -5,6 +5,7 @@
 #include "kernel/files/FileObject.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "kernel/bytes/PlatformCode.h"
 #include "kernel/messages/Errors.h"
@@ -116,11 +117,14 @@ Outcome FileObject::Create(int overwrite) {
     Message("Unknown file-type for %s", ShownFileName(path_).text);
     return Outcome::Failed;
   }
-  return CreateFile(overwrite);
+  return CreateFile(overwrite, type_);
 }
 
-Outcome FileObject::CreateFile(int overwrite) {
+Outcome FileObject::CreateUnderItsName(int overwrite) { return CreateFile(overwrite, 0); }
+
+Outcome FileObject::CreateFile(int overwrite, FileTypeCode type) {
   if (open_) return Outcome::Failed;
+  error_ = 0;
   if (image_ != nullptr) {
     imageSize_ = 0;
     imagePos_ = 0;
@@ -128,18 +132,20 @@ Outcome FileObject::CreateFile(int overwrite) {
     return Outcome::Done;
   }
   char finalPath[256];
-  PathOfType(path_, type_, finalPath);
+  PathOfType(path_, type, finalPath);
   if (FileExists(finalPath) && FoundFile.folder == 0) {
     // Refusal (with the raw layer's own message) or the question come first;
     // the old file is not touched by either.
     if (overwrite == 0) {
-      return Succeeded(OsCreateFile(path_, type_, handle_, 0, messages_)) ? Opened(0, false) : Outcome::Failed;
+      return Succeeded(OsCreateFile(path_, type, handle_, 0, messages_)) ? Opened(0, false) : Outcome::Failed;
     }
     if (overwrite == '?' && !UserAllowsOverwrite(finalPath)) return Outcome::Failed;
   }
   // Never written in place: when the new file cannot be made beside the old
   // one, the save fails and the old file stays as it was.
-  const bool begun = Succeeded(OsBeginReplacement(path_, type_, replacement_, handle_, messages_));
+  int error = 0;
+  const bool begun = Succeeded(OsBeginReplacement(path_, type, replacement_, handle_, messages_, error));
+  if (!begun) NoteFailure(error);
   return begun ? Opened(0, false) : Outcome::Failed;
 }
 
@@ -147,6 +153,7 @@ Outcome FileObject::Opened(std::uint32_t knownSize, bool readOnly) {
   knownSize_ = knownSize;
   EmptyBuffer(0);
   writeFailed_ = false;
+  error_ = 0;
   readOnly_ = readOnly;
   open_ = true;
   return Outcome::Done;
@@ -170,6 +177,7 @@ Outcome FileObject::OpenExisting(platform::HostAccess access) {
   int error = 0;
   const std::optional<std::uint64_t> size = OsOpenExisting(path_, access, handle_, error);
   if (!size) {
+    error_ = error;
     foundNoFile_ = platform::HostErrorMeansMissing(error) || !FileExists(path_);
     if (messages_ && !foundNoFile_) TellCouldNotOpen(path_, error);
     return Outcome::Failed;
@@ -191,13 +199,20 @@ Outcome FileObject::Close() {
     return Outcome::Done;
   }
   bool ok = FlushBuffer();
+  int error = 0;
   // A replacement must be on the disk before it takes the old file's place.
-  if (Replacing()) ok = ok && Succeeded(OsSyncFile(handle_));
-  ok = Succeeded(OsCloseFile(handle_, false)) && ok;
+  if (Replacing() && ok && Failed(OsSyncFile(handle_, error))) {
+    NoteFailure(error);
+    ok = false;
+  }
+  if (Failed(OsCloseFile(handle_, error))) {
+    NoteFailure(error);
+    ok = false;
+  }
   handle_ = kNoFileHandle;
   ReleaseBuffer();
   if (Replacing()) ok = Succeeded(FinishReplacement(ok && !writeFailed_));
-  if (!ok && messages_) Message("Couldn't close %s", ShownFileName(path_).text);
+  if (!ok && messages_) Message("Couldn't close %s%s", ShownFileName(path_).text, FailureNote());
   return OutcomeOf(ok);
 }
 
@@ -220,12 +235,15 @@ Outcome FileObject::FinishReplacement(bool written) {
   int error = 0;
   if (written) {
     written = platform::HostFinishReplacement(replacement_, error);
+    if (!written) NoteFailure(error);
   } else {
     platform::HostAbandonReplacement(replacement_);
   }
   replacement_ = {};
   return OutcomeOf(written);
 }
+
+std::string FileObject::FailureNote() const { return velto::FailureNote(error_); }
 
 bool FileObject::Exists() const {
   if (image_ != nullptr) return true;
@@ -341,8 +359,10 @@ bool FileObject::RefillBuffer() {
 bool FileObject::FlushBuffer() {
   if (!dirty_) return true;
   dirty_ = false;
+  int error = 0;
   if (OsSeek(handle_, 'A', std::int32_t(bufferStart_)) != bufferStart_ ||
-      OsWriteFile(handle_, std::int32_t(fill_), buffer_) != std::int32_t(fill_)) {
+      OsWriteFile(handle_, std::int32_t(fill_), buffer_, error) != std::int32_t(fill_)) {
+    NoteFailure(error);
     writeFailed_ = true;
     return false;
   }
@@ -409,9 +429,11 @@ Outcome FileObject::Write(std::uint32_t n, const void* source) {
     return Outcome::Done;
   }
   bool ok = true;
+  int error = 0;
   if (buffer_ != nullptr) {
     ok = WriteBuffered(n, source);
-  } else if (n > 0x7FFFFFFF || OsWriteFile(handle_, std::int32_t(n), source) != std::int32_t(n)) {
+  } else if (n > 0x7FFFFFFF || OsWriteFile(handle_, std::int32_t(n), source, error) != std::int32_t(n)) {
+    NoteFailure(n > 0x7FFFFFFF ? static_cast<int>(std::errc::file_too_large) : error);
     ok = false;
   }
   if (!ok) writeFailed_ = true;

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "kernel/files/FileTypes.h"
 #include "kernel/bytes/FourCC.h"
@@ -82,6 +83,9 @@ class FileObject {
   // Creates the file for writing. `overwrite`: 0 refuses an existing file,
   // '?' asks, anything else (callers pass -1) overwrites.
   Outcome Create(int overwrite);
+  // The same under the path as it stands, whatever the type: a name the
+  // user typed keeps the extension as typed ("out.wav" stays "out.wav").
+  Outcome CreateUnderItsName(int overwrite);
   // Opens an existing file for reading and writing (reading only when
   // writing is refused). A missing file fails without a message; one that is
   // there but cannot be opened says why when messages are on.
@@ -97,6 +101,10 @@ class FileObject {
   // dropped and the previous file stays as it was.
   Outcome Abandon();
   bool IsOpen() const { return open_; }
+  // The system's reason why the last failing call of this file failed, as a
+  // message adds it behind its text (" (No space left on device)"); empty
+  // when none failed or the system gave no reason.
+  std::string FailureNote() const;
   bool Exists() const;
   bool IsFolder() const;
   // The size in bytes (kept as the known size), -1 when the file is missing.
@@ -198,8 +206,12 @@ class FileObject {
   // `readOnly`: opened only to be read.
   Outcome Opened(std::uint32_t knownSize, bool readOnly);
   Outcome OpenExisting(platform::HostAccess access);
-  // Create for any type code (0 keeps the path's extension).
-  Outcome CreateFile(int overwrite);
+  // Create under the extension of `type` (0 keeps the path's extension).
+  Outcome CreateFile(int overwrite, FileTypeCode type);
+  // Keeps the system's reason of a failure; 0 (no reason known) keeps the one before.
+  void NoteFailure(int error) {
+    if (error != 0) error_ = error;
+  }
   Outcome FinishReplacement(bool written);
 
   char path_[256] = {};
@@ -218,6 +230,7 @@ class FileObject {
   bool writeFailed_ = false;        // a write of this session went wrong
   bool readOnly_ = false;           // opened only to be read
   bool foundNoFile_ = false;        // the last opening found nothing there
+  int error_ = 0;                   // the system's reason of the last failure
   ByteOrder byteOrder_ = ByteOrder::Big;
 
   std::uint8_t* image_ = nullptr;

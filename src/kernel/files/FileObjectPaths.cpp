@@ -46,14 +46,14 @@ Outcome FileObject::Save(FileTypeCode type, const void* start, const void* end, 
   type_ = type;
   messages_ = messages != 0;
   ReleaseBuffer();
-  if (!Succeeded(CreateFile(overwrite))) return Outcome::Failed;
+  if (!Succeeded(CreateFile(overwrite, type))) return Outcome::Failed;
   const auto bytes = std::uint32_t(static_cast<const std::uint8_t*>(end) -
                                    static_cast<const std::uint8_t*>(start));
   if (Failed(Write(bytes, start))) {
     if (messages_) {
       char name[256];
       GetName(name, 255, -1);
-      Message("Save error for %s", name);
+      Message("Save error for %s%s", name, FailureNote());
     }
     IgnoreOutcome(Abandon(), "the unfinished file is dropped and the old one kept either way");
     return Outcome::Failed;

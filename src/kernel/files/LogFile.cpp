@@ -19,8 +19,9 @@ constexpr int kOverwrite = -1;
 std::atomic_flag mirrorBusy = ATOMIC_FLAG_INIT;
 
 bool WriteAll(OsFileHandle handle, std::string_view bytes) {
+  int error = 0;
   return bytes.empty() ||
-         OsWriteFile(handle, static_cast<std::int32_t>(bytes.size()), bytes.data()) ==
+         OsWriteFile(handle, static_cast<std::int32_t>(bytes.size()), bytes.data(), error) ==
              static_cast<std::int32_t>(bytes.size());
 }
 

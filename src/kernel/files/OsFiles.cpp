@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "kernel/files/FileTypes.h"
 #include "kernel/bytes/FourCC.h"
@@ -15,6 +16,7 @@
 #include "kernel/base/Watchdog.h"
 #include "platform/files/HostAnyCase.h"
 #include "platform/files/HostFiles.h"
+#include "platform/files/UserFolders.h"
 
 namespace velto {
 namespace {
@@ -61,6 +63,8 @@ bool UserAllowsOverwrite(const char* path) {
   return AnswerKey() == kYesKey;
 }
 
+std::string FailureNote(int error) { return error == 0 ? std::string() : " (" + platform::HostErrorText(error) + ")"; }
+
 Outcome OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle, int overwrite,
                           bool messages) {
   handle = kNoFileHandle;
@@ -75,7 +79,7 @@ Outcome OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle, 
     if (platform::HostLookUp(host)) {
       if (overwrite == '?' && !UserAllowsOverwrite(expanded)) return Outcome::Failed;  // No: no further message
       refused = overwrite == 0;
-      if (refused) error = 0;
+      if (refused) error = static_cast<int>(std::errc::file_exists);
     }
     if (!refused) {
       const platform::HostFile file = platform::HostCreateFile(host, error);
@@ -85,22 +89,22 @@ Outcome OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle, 
       }
     }
   }
-  if (messages) Message("Couldn't create %s (ec=%l)", NamePart(expanded).text, error);
+  if (messages) Message("Couldn't create %s%s", NamePart(expanded).text, FailureNote(error));
   return Outcome::Failed;
 }
 
 Outcome OsBeginReplacement(const char* path, FileTypeCode type, platform::HostReplacement& replacement,
-                                OsFileHandle& handle, bool messages) {
+                                OsFileHandle& handle, bool messages, int& error) {
   handle = kNoFileHandle;
   char named[256];
   PathOfType(path, type, named);
-  int error = 2;  // an empty path names no file
+  error = 2;  // an empty path names no file
   const std::string host = named[0] == '\0' ? std::string() : ToOsPath(named);
   if (!host.empty() && platform::HostBeginReplacement(host, replacement, error)) {
     handle = HandleOf(replacement.file);
     return Outcome::Done;
   }
-  if (messages) Message("Couldn't create %s (ec=%l)", NamePart(named).text, error);
+  if (messages) Message("Couldn't create %s%s", NamePart(named).text, FailureNote(error));
   return Outcome::Failed;
 }
 
@@ -151,16 +155,27 @@ std::int32_t OsReadFileAt(OsFileHandle handle, std::int64_t position, std::int32
   return static_cast<std::int32_t>(done);
 }
 
-std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* data) {
+std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* data, int& error) {
+  error = static_cast<int>(std::errc::bad_file_descriptor);
   const platform::HostFile file = FileOf(handle);
   if (file == platform::kNoHostFile || count < 0) return -1;
   const std::int64_t position = platform::HostTell(file);
+  error = static_cast<int>(std::errc::file_too_large);
   if (position < 0 || position + count > kLargestFilePosition) return -1;
+  error = 0;
   const WatchdogBracket bracket;
   return WriteInPieces(static_cast<const std::byte*>(data), count,
-                       [file](const std::byte* piece, std::int32_t bytes) {
-                         int error = 0;
-                         return platform::HostWrite(file, piece, static_cast<std::size_t>(bytes), error);
+                       [file, &error](const std::byte* piece, std::int32_t bytes) {
+                         // A write that falls short (the disk filled up) is
+                         // continued: the next one fails with the reason.
+                         std::int32_t done = 0;
+                         while (done < bytes) {
+                           const std::int64_t n = platform::HostWrite(file, piece + done,
+                                                                      static_cast<std::size_t>(bytes - done), error);
+                           if (n <= 0) break;
+                           done += static_cast<std::int32_t>(n);
+                         }
+                         return done;
                        });
 }
 
@@ -172,9 +187,15 @@ Outcome OsCloseFile(OsFileHandle handle, bool messages) {
   return Outcome::Failed;
 }
 
-Outcome OsSyncFile(OsFileHandle handle) {
+Outcome OsCloseFile(OsFileHandle handle, int& error) {
   const platform::HostFile file = FileOf(handle);
-  int error = 0;
+  error = static_cast<int>(std::errc::bad_file_descriptor);
+  return OutcomeOf(file != platform::kNoHostFile && platform::HostCloseFile(file, error));
+}
+
+Outcome OsSyncFile(OsFileHandle handle, int& error) {
+  const platform::HostFile file = FileOf(handle);
+  error = static_cast<int>(std::errc::bad_file_descriptor);
   return OutcomeOf(file != platform::kNoHostFile && platform::HostSyncFile(file, error));
 }
 
@@ -202,14 +223,14 @@ std::int32_t OsFileSize(OsFileHandle handle) {
 Outcome RenameFile(const char* oldPath, const char* newPath, bool messages) {
   int error = 0;
   if (platform::HostRename(ToOsPath(oldPath), ToOsPath(newPath), error)) return Outcome::Done;
-  if (messages) Message("Couldn't rename %s", NamePart(oldPath).text);
+  if (messages) Message("Couldn't rename %s%s", NamePart(oldPath).text, FailureNote(error));
   return Outcome::Failed;
 }
 
 Outcome KeepCopyOfFile(const char* path, const char* copyPath, bool messages) {
   int error = 0;
   if (platform::HostKeepCopy(ToOsPath(path), ToOsPath(copyPath), error)) return Outcome::Done;
-  if (messages) Message("Couldn't copy %s (ec=%l)", NamePart(path).text, std::int32_t{error});
+  if (messages) Message("Couldn't copy %s%s", NamePart(path).text, FailureNote(error));
   return Outcome::Failed;
 }
 
@@ -218,10 +239,27 @@ void RemoveKilledSaves(const char* folder) {
   if (!host.empty()) platform::HostRemoveDeadReplacements(host);
 }
 
+namespace {
+
+// The notes lie beside the settings: the one folder every run knows.
+std::string SaveNotesFolder() {
+  const std::string settings = platform::UserConfigFolder();
+  return settings.empty() ? std::string() : settings + "/Saving";
+}
+
+}  // namespace
+
+void NoteSavesWhileTheyRun(bool on) { platform::HostNoteReplacementsIn(on ? SaveNotesFolder() : std::string()); }
+
+void RemoveNotedKilledSaves() {
+  const std::string folder = SaveNotesFolder();
+  if (!folder.empty()) platform::HostRemoveNotedDeadReplacements(folder);
+}
+
 Outcome RemoveFile(const char* path, bool messages) {
   int error = 0;
   if (platform::HostRemove(ToOsPath(path), error)) return Outcome::Done;
-  if (messages) Message("Couldn't delete %s", NamePart(path).text);
+  if (messages) Message("Couldn't delete %s%s", NamePart(path).text, FailureNote(error));
   return Outcome::Failed;
 }
 

@@ -28,6 +28,9 @@ inline constexpr OsFileHandle kNoFileHandle = 0;
 std::string ShownPath(const char* path);
 // Asks "%s already exists => Overwrite ?"; true for Yes.
 bool UserAllowsOverwrite(const char* path);
+// The system's reason for a failure, in its own words, as messages add it
+// behind their text: " (No space left on device)"; empty for no error.
+std::string FailureNote(int error);
 
 // Creates the file anew for reading and writing. A non-zero `type` replaces or
 // adds the path's extension. When the file exists: `overwrite` '?' asks the
@@ -37,10 +40,11 @@ Outcome OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle,
 
 // Creates the new file that is to replace `path` (with `type`'s extension
 // when non-zero) under a temporary name in the same folder; the old file is
-// untouched until HostFinishReplacement. Shows "Couldn't create %s (ec=%l)"
-// when messages are on and the file cannot be made.
+// untouched until HostFinishReplacement. Shows "Couldn't create %s (%s)"
+// with the system's reason when messages are on and the file cannot be
+// made, whose error number `error` then holds.
 Outcome OsBeginReplacement(const char* path, FileTypeCode type, platform::HostReplacement& replacement,
-                                OsFileHandle& handle, bool messages);
+                                OsFileHandle& handle, bool messages, int& error);
 
 // Opens an existing file for reading and writing, or read only when writing is refused.
 Outcome OsOpenFile(const char* path, OsFileHandle& handle, bool messages);
@@ -58,12 +62,15 @@ std::int32_t OsReadFile(OsFileHandle handle, std::int32_t count, void* buffer);
 // where the system's position stands): the read needs no question for it.
 std::int32_t OsReadFileAt(OsFileHandle handle, std::int64_t position, std::int32_t count, void* buffer);
 
-// Bytes written (all of them), or -1 when any piece fails or falls short.
-std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* data);
+// Bytes written (all of them), or -1 when any piece fails, with the
+// system's reason in `error` (a write past the largest position: EFBIG).
+std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* data, int& error);
 
 Outcome OsCloseFile(OsFileHandle handle, bool messages);
-// Makes sure the written data is on the disk.
-Outcome OsSyncFile(OsFileHandle handle);
+// The same without a message, the system's reason of a failure in `error`.
+Outcome OsCloseFile(OsFileHandle handle, int& error);
+// Makes sure the written data is on the disk; `error` as above.
+Outcome OsSyncFile(OsFileHandle handle, int& error);
 
 // Moves the position: mode 'A' from the start, any other letter from the
 // current position. The new position, or -1 when the move fails or the
@@ -82,6 +89,13 @@ Outcome RenameFile(const char* oldPath, const char* newPath, bool messages);
 Outcome KeepCopyOfFile(const char* path, const char* copyPath, bool messages);
 // Removes what saves killed half-way left in the folder: their temporary files.
 void RemoveKilledSaves(const char* folder);
+// While on, every save notes its temporary file in the user's settings
+// folder until it ends, so that the start after a kill finds what the save
+// left in whatever folder it wrote (a MixDown, a wave saved anywhere).
+void NoteSavesWhileTheyRun(bool on);
+// Removes the temporary files the notes of saves killed half-way name, in
+// any folder; those of running processes (another instance's) stay.
+void RemoveNotedKilledSaves();
 Outcome RemoveFile(const char* path, bool messages);
 
 // Creates the folder and every missing folder above it; Done when it exists afterwards.

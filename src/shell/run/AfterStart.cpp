@@ -190,6 +190,15 @@ struct JournalEnd {
   ~JournalEnd() { platform::DisarmCrashJournal(keep); }
 };
 
+// While the program runs, its saves note where they write, so that the
+// next start finds what a kill left in any folder.
+struct SavesNoted {
+  SavesNoted() { NoteSavesWhileTheyRun(true); }
+  ~SavesNoted() { NoteSavesWhileTheyRun(false); }
+  SavesNoted(const SavesNoted&) = delete;
+  SavesNoted& operator=(const SavesNoted&) = delete;
+};
+
 }  // namespace
 
 platform::LastRun TakeOverRunJournal() {
@@ -205,6 +214,7 @@ platform::LastRun TakeOverRunJournal() {
 
 Outcome AfterStart() {
   RemoveLeftoversOfKilledSaves();
+  const SavesNoted savesNoted;
   const platform::LastRun lastRun = TakeOverRunJournal();
   const bool lastRunEndedRegularly = lastRun.end == platform::LastRunEnd::Regular;
   JournalEnd journalEnd{!lastRunEndedRegularly};

@@ -7,6 +7,7 @@
 #include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/widgets/ProgressBar.h"
+#include "kernel/files/Path.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
@@ -103,7 +104,7 @@ class Gatherer {
     const Outcome written = file_.Append(bytes_.data(), static_cast<std::uint32_t>(filled_ / 4));
     filled_ = 0;
     if (Succeeded(written)) return true;
-    UserError("Write error");
+    UserError("Write error in %s%s", ShownFileName(file_.Name()).text, file_.FailureNote());
     return false;
   }
 

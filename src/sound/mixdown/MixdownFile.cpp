@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "kernel/files/FileTypes.h"
+#include "kernel/files/Path.h"
 #include "kernel/messages/Errors.h"
+#include "kernel/messages/Message.h"
 
 namespace velto {
 namespace {
@@ -36,14 +38,23 @@ MixdownFile::~MixdownFile() {
 Outcome MixdownFile::Create(const char* path, MixdownFormat format) {
   format_ = format;
   dataBytes_ = 0;
+  const FileTypeCode type = format == MixdownFormat::Aiff ? kAiffType : kWaveType;
   file_.SetName(path);
-  // The file takes the extension the program writes for its format.
-  IgnoreOutcome(file_.SetType(format == MixdownFormat::Aiff ? kAiffType : kWaveType), "refused only while the file is open, which it is not here");
+  // The name is the user's: only a name without an extension gets the one
+  // the program writes for the format.
+  if (FileTypeOfPath(path) == 0) {
+    char extension[8];
+    ExtensionOfType(type, extension);
+    file_.SetExtension(extension);
+  }
+  IgnoreOutcome(file_.SetType(type), "refused only while the file is open, which it is not here");
   file_.SetByteOrder(format == MixdownFormat::Aiff ? ByteOrder::Big : ByteOrder::Little);
-  if (Failed(file_.Create('?'))) return Outcome::Failed;
+  if (Failed(file_.CreateUnderItsName('?'))) return Outcome::Failed;
   const std::uint8_t zeros[kAiffHeaderBytes] = {};
   const std::uint32_t header = format == MixdownFormat::Aiff ? kAiffHeaderBytes : kWaveHeaderBytes;
   if (Failed(file_.Write(header, zeros))) {
+    // A full disk takes not even the header: the file is not made.
+    Message("Couldn't create %s%s", ShownFileName(file_.Name()).text, file_.FailureNote());
     IgnoreOutcome(file_.Abandon(), "the unfinished file is dropped and the old one kept either way");
     return Outcome::Failed;
   }

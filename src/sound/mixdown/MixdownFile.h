@@ -5,6 +5,7 @@
 // place of an existing file only when it is closed whole, so a failed
 // render never destroys the previous good file.
 #include <cstdint>
+#include <string>
 
 #include "kernel/base/Outcome.h"
 #include "kernel/files/FileObject.h"
@@ -27,11 +28,16 @@ class MixdownFile {
   MixdownFile(const MixdownFile&) = delete;
   MixdownFile& operator=(const MixdownFile&) = delete;
 
-  // Creates the file under the path with the extension of its format
-  // ("Wav", "Aif"), asking before an existing one is overwritten, and
-  // writes the placeholder header. Failed leaves nothing behind.
+  // Creates the file under the path as the user typed it (the extension of
+  // its format, "Wav" or "Aif", added only when the name has none), asking
+  // before an existing one is overwritten, and writes the placeholder
+  // header. Failed leaves nothing behind and has said why.
   Outcome Create(const char* path, MixdownFormat format);
   bool IsOpen() const { return file_.IsOpen(); }
+  // The path the file is written to.
+  const char* Name() const { return file_.Name(); }
+  // The system's reason of the last failure, as messages add it.
+  std::string FailureNote() const { return file_.FailureNote(); }
   // 'B' or 'L': the order the samples are written in.
   char SampleByteOrder() const { return format_ == MixdownFormat::Aiff ? 'B' : 'L'; }
   // Frames that still fit before the size fields would overflow.

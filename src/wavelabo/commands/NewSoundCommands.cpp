@@ -181,7 +181,8 @@ void ProcessThroughPlugIn() {
 }
 
 void TimeStretchWave() {
-  if (WindowWave() == nullptr) return;
+  // Without samples no answer of the dialog gives it anything to do.
+  if (!HasFramesOrSaysSo(WindowWave())) return;
   while (AskStretch()) {
     StopWaveLaboPreview();
     if (RenderTimeStretch(WindowWave(), stretch) != nullptr && AcceptResult(nullptr)) return;

@@ -143,7 +143,8 @@ void ReverseWave() {
 }
 
 void GainFadeWave() {
-  if (WindowWave() == nullptr) return;
+  // Without samples no answer of the dialog gives it anything to do.
+  if (!HasFramesOrSaysSo(WindowWave())) return;
   RunWithDialog(
       [] {
         FramedUpdate dialog;

@@ -356,6 +356,7 @@ void FinishResult(const Wave* edited, FourCC mode, bool moveLocators) {
 void DeleteResult() {
   ResultWriter& w = Writer();
   Wave* wave = w.wave;
+  if (w.progressShown) StatusMessage();
   w = ResultWriter{};
   if (wave != nullptr) DeleteWave(wave);
 }

@@ -77,7 +77,7 @@ void MoveResultLocators(const Wave* from, char kind, std::int32_t a, double x);
 // The same on any wave, against its own frame count.
 void MoveWaveLocators(Wave& wave, char kind, std::int32_t a, double x);
 void SetResultSelection(std::int32_t start, std::int32_t end);
-// The result is dropped: deleted, the writer empty.
+// The result is dropped: deleted, the writer empty, the progress box closed.
 void DeleteResult();
 // The result is kept as a wave of the project: the writer lets go of it.
 Wave* ReleaseResult();

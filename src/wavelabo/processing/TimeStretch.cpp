@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kernel/messages/Message.h"
 #include "model/objects/Wave.h"
 #include "model/sound/WaveSearch.h"
 #include "wavelabo/processing/FrameRender.h"
@@ -81,12 +82,16 @@ std::int32_t StretchFactor(std::int32_t sourceTempo, std::int32_t targetTempo, d
 }
 
 Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings) {
-  if (wave == nullptr || settings.factor <= 0) return nullptr;
+  if (settings.factor <= 0 || !HasFramesOrSaysSo(wave)) return nullptr;
   const FrameRange range = SelectionOrWave(wave);
   const std::int32_t s0 = range.start;
   const std::int32_t e0 = range.end;
   const double f = settings.factor / 10000.0;
-  const std::int32_t g = std::max(wave->sampleRate / std::max(settings.workFrequency, 1), 1);
+  // A grain is at most a quarter of the range: a short range is cut into
+  // shorter grains and stretched as a longer one is, where a single grain
+  // would pass it through unchanged at any factor.
+  const std::int32_t g = std::clamp(wave->sampleRate / std::max(settings.workFrequency, 1), 1,
+                                     std::max(range.Length() / 4, 1));
   // The stretched range can outgrow its share by one grain at the end (a
   // grain runs on to a crossing): its room is bounded so, and the head and
   // tail of the wave keep theirs for the join.
@@ -100,7 +105,9 @@ Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings) {
   Grain state = Grain::kFirst;
   std::int32_t pos = s0;
   std::int32_t overlap = 0;  // of the grain before with this one
+  int grains = 0;
   while (pos < e0) {
+    ++grains;
     const std::int32_t e = GrainEnd(wave, pos, g, e0);
     if (e >= e0) state = Grain::kLast;
     const std::int32_t a = e - pos;
@@ -114,6 +121,12 @@ Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings) {
     if (!fits || ShowResultProgress() || state == Grain::kLast) break;
     const auto next = static_cast<std::int32_t>(std::min<double>(s0 + p / f, 2147483647.0));
     pos = std::max(NearestRisingZeroCrossing(wave, next, false), pos + 1);
+  }
+  if (grains == 1 && state == Grain::kLast && settings.factor != 10000) {
+    // The whole range is one grain: nothing was stretched.
+    DeleteResult();
+    Message("Cannot stretch %s : it has no rising zero crossing to cut into grains", wave->name);
+    return nullptr;
   }
   FinishResult(wave, kResultResize, true);
   return result;

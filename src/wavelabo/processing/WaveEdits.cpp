@@ -49,7 +49,7 @@ void ForPatchesPlaying(const Wave* wave, Visit visit) {
 }  // namespace
 
 Wave* RenderCopy(const Wave* wave, char (&name)[16]) {
-  if (wave == nullptr) return nullptr;
+  if (!HasFramesOrSaysSo(wave)) return nullptr;
   const FrameRange range = SelectionOrWave(wave);
   if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, range.Length()) == nullptr) {
     return nullptr;

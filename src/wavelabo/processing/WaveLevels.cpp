@@ -21,7 +21,7 @@ constexpr std::int32_t kFullScale = 32767;
 // with the selection keeping its length.
 template <class Render>
 Wave* RenderLevelsWith(const Wave* wave, Render render, bool backwards = false) {
-  if (wave == nullptr || NewResultLike(wave) == nullptr) return nullptr;
+  if (!HasFramesOrSaysSo(wave) || NewResultLike(wave) == nullptr) return nullptr;
   WaveCursor cursor;
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
   if (backwards) SeekWaveCursor(cursor, WaveCursorLength(cursor) - 1, 0);

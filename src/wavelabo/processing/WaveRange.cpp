@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kernel/messages/Message.h"
 #include "model/objects/Wave.h"
 
 namespace velto {
@@ -16,6 +17,13 @@ FrameRange SelectionOrWave(const Wave* wave) {
   if (wave == nullptr) return {};
   const FrameRange selection = WaveSelection(wave);
   return selection.Empty() ? FrameRange{0, WaveFrameCount(wave)} : selection;
+}
+
+bool HasFramesOrSaysSo(const Wave* wave) {
+  if (wave == nullptr) return false;
+  if (WaveFrameCount(wave) > 0) return true;
+  BriefMessage("%s has no samples", wave->name);
+  return false;
 }
 
 }  // namespace velto
