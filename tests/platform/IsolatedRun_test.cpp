@@ -46,7 +46,10 @@ TEST(IsolatedRun, EachWayAChildEndsGivesItsOwnAnswer) {
   };
   for (const Case& c : cases) {
     Bytes answer{9};
-    EXPECT_EQ(RunIsolated(c.work, 300, 16, answer), c.expected) << c.what;
+    // Only a child that is to hang meets the short deadline: on a busy
+    // machine the others may take longer than it just to start.
+    const std::int32_t deadlineMs = c.expected == IsolatedRun::TimedOut ? 300 : 60000;
+    EXPECT_EQ(RunIsolated(c.work, deadlineMs, 16, answer), c.expected) << c.what;
     EXPECT_EQ(answer, c.answer) << c.what;
   }
 }
