@@ -103,6 +103,7 @@ class MidiFileUser final : public test::PacedUser<Step> {
     switch (step) {
       case WaitForScreen:
         if (!Settled(test::ProgramIsUp(hand_, now, lastClick_))) break;
+        ClearScriptedAnswers();  // the start's notices are over: the user answers from here
         song_ = CurrentComposition();
         compositionsBefore = Compositions();
         Advance(ChooseImport, now);
