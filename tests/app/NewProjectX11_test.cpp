@@ -1,5 +1,6 @@
 // "New Project" from the control panel's System menu, as a user reaches it
-// on a virtual X server of the test's own: the menu row opens the question,
+// on a virtual X server of the test's own: the menu shows the keys the
+// shipped FastKeys give its rows, the menu row opens the question,
 // a click on OK puts a new, unnamed project in place of the opened song and
 // offers a new composition; declined with Escape, the arrangement window
 // makes the loop it needs by itself. With a template in the program folder,
@@ -59,6 +60,7 @@ class User final : public test::PacedUser<Step> {
 
   bool asked = false;
   std::vector<std::string> templateAnswers;  // the buttons of the question about the template
+  std::vector<std::string> keysShown;        // "row: key" of the project rows and Quit
   bool offeredComposition = false;
   bool replaced = false;
   int compositions = 0;
@@ -79,6 +81,13 @@ class User final : public test::PacedUser<Step> {
       case ChooseNewProject: {
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr) break;
+        // The menu shows each command's key beside it.
+        ChooserEntry entry;
+        for (const FourCC code : {MakeCode("YSNP"), MakeCode("YSOP"), MakeCode("YSSP"), MakeCode("YSSA"), MakeCode("YSQT")}) {
+          if (GetChooserEntry(*list, test::MenuRowOf(kSystemGroup, code), entry)) {
+            keysShown.push_back(std::string(entry.text.data()) + ": " + entry.rightText.data());
+          }
+        }
         test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, MakeCode("YSNP")));
         Advance(AnswerOk, now);
         break;
@@ -146,10 +155,17 @@ class NewProjectOnX11 : public test::HandOnX11 {};
 TEST_F(NewProjectOnX11, TheSystemMenuReplacesTheSongWithANewProjectThatQuitsUnasked) {
 #if VELTO_HAVE_XTEST
   const test::XView& hand = TheHand();
+  // The FastKeys a new user starts with, which the program folder ships.
+  fs::copy_file(fs::path(VELTO_APP_DIR) / "Data" / "Startup.Fky",
+                fs::path(std::getenv("VELTO_HOME")) / "Data" / "Startup.Fky", fs::copy_options::overwrite_existing);
   User user(hand, false);
   EXPECT_EQ(test::RunProgramWithUser(user, fs::path(std::getenv("HOME")) / "Song.Vlt"), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "; " << user.screenWhenGivingUp;
   EXPECT_TRUE(user.asked);
+  EXPECT_EQ(user.keysShown, (std::vector<std::string>{"New Project: Ctrl+N", "Open Project: Ctrl+O",
+                                                       "Save Project: Ctrl+S", "Save Project as ...: Shft+Ctrl+S",
+                                                       "Quit: Ctrl+Q"}))
+      << "the System menu shows the keys the program folder's FastKeys give its rows";
   EXPECT_TRUE(user.offeredComposition);
   EXPECT_TRUE(user.replaced);
   EXPECT_EQ(user.compositions, 1) << "only the loop the arrangement window makes";
