@@ -11,6 +11,7 @@
 #include "support/RecordedBoxes.h"
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Message.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/messages/MessageBox.h"
 
@@ -245,6 +246,19 @@ TEST_F(PoolWindowTest, ASpeakerClickPlaysItsRowAndLeavesThePoolOpen) {
   EXPECT_NE(mainColumn, 0) << "the rows show the kind's icon";
   EXPECT_EQ(rightColumns, 1) << "and the speaker";
   EXPECT_EQ(previewed, std::vector<ObjectHeader*>{&objects_[1]});
+}
+
+TEST_F(PoolWindowTest, HelpOpensTheGuidesSectionOnThePools) {
+  static std::vector<std::string> opened;
+  opened.clear();
+  const FrameServiceSeams saved = TheFrameServiceSeams();
+  TheFrameServiceSeams().showDocs = [](const char* anchor) { opened.emplace_back(anchor); };
+  Idle().push_back([] { QueueClickOn(Running().buttons[2]); });  // Help
+  Idle().push_back([] { QueueKey(kKeyHelp); });
+  Idle().push_back([] { QueueKey(kKeyEscape); });
+  PoolWindow("Sequence", &objects_[0], FillTestPool, false, HandleTestPool);
+  TheFrameServiceSeams() = saved;
+  EXPECT_EQ(opened, (std::vector<std::string>{"The Pools", "The Pools"})) << "the button and the key";
 }
 
 TEST_F(PoolWindowTest, APoolWindowIsSavedAsAPicture) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "gui/FrameServiceSeams.h"
 #include "gui/fonts/Font.h"
 #include "gui/skin/SkinResources.h"
 #include "gui/events/InputTests.h"
@@ -14,6 +15,8 @@ namespace velto {
 namespace {
 
 constexpr std::int32_t kPoolListWidthLetters = 22;
+// The guide's section on the pools, which their Help opens.
+constexpr const char* kPoolsHelpKey = "The Pools";
 constexpr std::int32_t kPoolListMargin = 32;
 
 ChooserEntry TextEntry(const char* text) {
@@ -128,6 +131,7 @@ ObjectHeader* RunPool(const char* kindName, ObjectHeader* current, PoolFillCallb
                         {"Cancel", static_cast<std::int32_t>(kCancelButtonCode)},
                         {"Help", static_cast<std::int32_t>(kHelpButtonCode)}});
   window.list.checkColumn = tickColumn ? 1 : 0;
+  SetHelpKeyText(window, kPoolsHelpKey);
   window.list.user = &window;
   window.current = current;
   window.fill = fill;
@@ -246,7 +250,7 @@ bool PoolWindowEvent(PoolDialog& window, FourCC& code, ObjectHeader*& object) {
     return true;
   }
   if (IsKey(kKeyHelp) != 0 || IsButton(kHelpButtonCode)) {
-    StandardDialogKeys(window);
+    TheFrameServiceSeams().showDocs(window.helpKey.data());
     return true;
   }
   return false;
