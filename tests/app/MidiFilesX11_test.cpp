@@ -3,8 +3,10 @@
 // song's folder, a click on a MIDI file and Return make it a new song, which
 // Play sends to MIDI player 0's port (a second JACK client listens there);
 // "Export as MIDI File" and a typed name write the song back as a MIDI file,
-// in which python3-mido finds the notes the imported file held. Pictures of
-// the screen go to the build's pictures folder.
+// in which python3-mido finds the notes the imported file held. A part file
+// of another sequencer comes in the same way once the dialog's filter lists
+// it: the player of its port and channel is asked for, and the song is
+// "Tallo". Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +23,10 @@
 #include "ProgramRun.h"
 #include "controls/filechooser/FileChooser.h"
 #include "files/MidiFilesTestSupport.h"
+#include "files/PartFileBytes.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
@@ -198,6 +204,102 @@ class MidiFileUser final : public test::PacedUser<Step> {
   std::uint32_t lastClick_ = 0;
 };
 
+// The way to a part file: Import, the filter's "File type filter" switched
+// off with Tab and Space, the file chosen, and the question for its player
+// answered with a click beside it.
+enum PartStep { PartWaitForScreen, PartChooseImport, OpenFilter, SwitchTypesOff, CloseFilter, WaitForFilterClosed, PickPartFile,
+                AnswerPlayer, WaitForTallo, PartQuit, PartDone };
+
+class PartFileUser final : public test::PacedUser<PartStep> {
+ public:
+  explicit PartFileUser(const Hand& hand) : PacedUser(PartWaitForScreen, PartQuit, PartDone), hand_(hand) {}
+
+  std::string playerQuestion;  // the label of the player's field
+  std::string song;
+  int notes = 0;
+
+ private:
+  void Act(std::uint32_t now) override {
+    FileChooser& chooser = TheFileChooser();
+    switch (step) {
+      case PartWaitForScreen:
+        if (!Settled(test::ProgramIsUp(hand_, now, lastClick_))) break;
+        ClearScriptedAnswers();  // the start's notices are over: the user answers from here
+        song_ = CurrentComposition();
+        Advance(PartChooseImport, now);
+        break;
+      case PartChooseImport:
+        if (Walked(import_.Go(hand_, now), now)) Advance(OpenFilter, now);
+        break;
+      case OpenFilter:
+        if (!Settled(chooser.IsShown() && chooser.fileList.rowHeight > 0)) break;
+        test::ClickCentre(hand_, chooser.tools[5]);  // the filter
+        Advance(SwitchTypesOff, now);
+        break;
+      case SwitchTypesOff: {
+        Frame* filter = test::DialogTitled("File Filter");
+        Updater* types = filter != nullptr ? test::FieldLabelled(filter, "File type filter") : nullptr;
+        if (!Settled(types != nullptr)) break;
+        test::SavePictureOfScreen(hand_, "MidiFiles-Filter");
+        // From the name field to the switch, and Space turns it off.
+        hand_.Key(XK_Tab);
+        hand_.Key(XK_space);
+        Advance(CloseFilter, now);
+        break;
+      }
+      case CloseFilter: {
+        Frame* filter = test::DialogTitled("File Filter");
+        Updater* types = filter != nullptr ? test::FieldLabelled(filter, "File type filter") : nullptr;
+        if (!Settled(types != nullptr && GetUpdaterValue(*types) == 0)) break;
+        test::ClickCentre(hand_, *test::ButtonWithCode(filter, kOkButtonCode));
+        Advance(WaitForFilterClosed, now);
+        break;
+      }
+      case WaitForFilterClosed:
+        if (!Settled(test::DialogTitled("File Filter") == nullptr &&
+                     test::ListRowShowing(chooser.fileList, "Tune.prt") >= 0)) {
+          break;
+        }
+        test::ClickListRow(hand_, chooser.fileList, test::ListRowShowing(chooser.fileList, "Tune.prt"));
+        Advance(PickPartFile, now);
+        break;
+      case PickPartFile:
+        if (!Settled(true)) break;
+        hand_.Key(XK_Return);
+        Advance(AnswerPlayer, now);
+        break;
+      case AnswerPlayer: {
+        auto* dialog = dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList));
+        if (!Settled(dialog != nullptr && !chooser.IsShown() && dialog->fieldCount > 0)) break;
+        const char* label = dialog->fields[0].label;
+        playerQuestion = label != nullptr ? label : "";
+        test::SavePictureOfScreen(hand_, "MidiFiles-PartPlayer");
+        hand_.Click(4, 4);  // the one-field dialog has no buttons: a click beside it keeps the choice
+        Advance(WaitForTallo, now);
+        break;
+      }
+      case WaitForTallo: {
+        const Composition* current = CurrentComposition();
+        if (!Settled(current != nullptr && current != song_ && current->parts != nullptr &&
+                     dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) == nullptr)) {
+          break;
+        }
+        song = current->name;
+        for (const Event* e = current->parts->sequence->events; e != nullptr; e = e->Next()) ++notes;
+        test::SavePictureOfScreen(hand_, "MidiFiles-PartImported");
+        Advance(PartQuit, now);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  const Hand& hand_;
+  test::WayToSystemCommand import_{MakeCode("YSOM")};
+  const Composition* song_ = nullptr;
+  std::uint32_t lastClick_ = 0;
+};
+
 #endif
 
 class MidiFilesOnX11 : public test::HandOnX11 {};
@@ -226,6 +328,26 @@ TEST_F(MidiFilesOnX11, TheSystemMenuImportsAMidiFileIntoASongThatPlaysAndExports
   const fs::path out = user.Exported();
   ASSERT_FALSE(out.empty()) << "no MIDI file was written";
   EXPECT_EQ(NotesOf(songs, out), tuneNotes) << "mido reads the same notes back";
+#endif
+}
+
+TEST_F(MidiFilesOnX11, APartFileOfAnotherSequencerImportsOnceTheFilterListsIt) {
+#if VELTO_HAVE_XTEST
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(songs);
+  test::PartRecord part;
+  part.events = test::PartNote(60, 0, 100, 96);
+  const auto second = test::PartNote(64, 96, 90, 96);
+  part.events.insert(part.events.end(), second.begin(), second.end());
+  test::WriteBytes(songs / "Tune.prt", test::PartFile(4712, {part}, 1));
+
+  PartFileUser user(TheHand());
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  EXPECT_EQ(test::RunProgramWithUser(user, songs / "Eighths.Vlt"), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ": " << user.screenWhenGivingUp;
+  EXPECT_EQ(user.playerQuestion, "Player for Port A, Chan  1");
+  EXPECT_EQ(user.song, "Tallo");
+  EXPECT_EQ(user.notes, 2);
 #endif
 }
 
