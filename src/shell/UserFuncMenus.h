@@ -1,7 +1,9 @@
 #pragma once
 // The user-function groups as pop-up menus with their shortcut names, and
 // the one way the main window's buttons and menus run a command: a command
-// whose window is not built yet says so instead of doing nothing.
+// that has no action installed (the running program installs one for
+// every command; a test may leave some out) says so instead of doing
+// nothing.
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"

@@ -42,6 +42,15 @@ inline std::string ValueText(Updater& field) {
   return entry.text.data();
 }
 
+// The row of a list that shows the text, or -1.
+inline std::int32_t ListRowShowing(const Chooser& list, const std::string& text) {
+  ChooserEntry entry;
+  for (std::int32_t row = 0; GetChooserEntry(list, row, entry); ++row) {
+    if (text == entry.text.data()) return row;
+  }
+  return -1;
+}
+
 // The front-most dialog when it has the title, else null.
 inline Frame* DialogTitled(const char* title) {
   Frame* frame = AsFrame(TopLevelList);

@@ -7,8 +7,11 @@
 // song, and the client's key 12 now sends the chord's three notes back to
 // the client. Then the user Control-clicks the Sound Frame's mixing desk
 // button, which opens the MIDI Mixing Desk, and drags its "Main-Volume"
-// fader down: the client receives controller 7. Pictures of the
-// screen go to the build's pictures folder.
+// fader down: the client receives controller 7. A click on the fader's
+// label offers "Assign MIDI Controller"; the dialog listens, and the
+// client's controller 20 fills it in; after OK the client's controller 20
+// moves the fader and goes out as controller 7. Pictures of the screen go
+// to the build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
@@ -93,7 +97,10 @@ std::int32_t EventCount(const Sequence* sequence) {
 
 enum Step { WaitForScreen, OpenToolsMenu, ChooseMapper, WaitForMapper, WaitForSequence, ChooseOptions,
             ChooseAssignChord, PlayChord, WaitForChord, StartSong, PressKey, WaitForNotes, OpenDesk, WaitForDesk,
-            DragFader, ReleaseFader, WaitForVolume, Quit, Done };
+            DragFader, ReleaseFader, WaitForVolume, ChooseAssign, WaitForAssignDialog, WaitForLearnt,
+            WaitForAssignment, Quit, Done };
+
+constexpr std::uint8_t kLearntController = 20;
 
 class User final : public test::PacedUser<Step> {
  public:
@@ -101,6 +108,9 @@ class User final : public test::PacedUser<Step> {
   std::string sequenceName;
   std::int32_t recorded = 0;
   std::int32_t volume = -1;
+  std::vector<std::string> labelMenu;
+  std::string learntController;  // what the dialog's Controller field showed after listening
+  std::int32_t assignedVolume = -1;
 
  private:
   void ClickCell(std::int32_t key, std::int32_t column) const {
@@ -219,10 +229,54 @@ class User final : public test::PacedUser<Step> {
         hand_.Button(false);
         Advance(WaitForVolume, now);
         break;
-      case WaitForVolume:
-        volume = TheMidiMixingDesk().faders[1].value;
+      case WaitForVolume: {
+        const Fader& fader = TheMidiMixingDesk().faders[1];
+        volume = fader.value;
         if (VolumesArrived().load() < 1) break;
         test::SavePictureOfScreen(hand_, "MidiMixingDesk-Moved");
+        const Rect b = fader.Bounds();
+        hand_.Click(b.top + fader.labelRect.top + fader.labelRect.height / 2,
+                    b.left + fader.labelRect.left + fader.labelRect.width / 2);
+        Advance(ChooseAssign, now);
+        break;
+      }
+      case ChooseAssign: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || Waited(now) < 200) break;
+        ChooserEntry entry;
+        for (std::int32_t row = 0; GetChooserEntry(*list, row, entry); ++row) labelMenu.emplace_back(entry.text.data());
+        test::SavePictureOfScreen(hand_, "MidiMixingDesk-LabelMenu");
+        test::ClickListRow(hand_, *list, test::ListRowShowing(*list, "Assign MIDI Controller"));
+        Advance(WaitForAssignDialog, now);
+        break;
+      }
+      case WaitForAssignDialog:
+        // The dialog listens from its start: the client moves its controller.
+        if (test::DialogTitled("Assign MIDI Controller") == nullptr || Waited(now) < 500) break;
+        PeerSends(0xB0, kLearntController, 64);
+        Advance(WaitForLearnt, now);
+        break;
+      case WaitForLearnt: {
+        Frame* dialog = test::DialogTitled("Assign MIDI Controller");
+        Updater* field = dialog != nullptr ? test::FieldLabelled(dialog, "Controller") : nullptr;
+        if (field == nullptr || Waited(now) < 300) break;
+        learntController = test::ValueText(*field);
+        if (learntController != "Control " + std::to_string(kLearntController)) break;
+        test::SavePictureOfScreen(hand_, "AssignMidiController-Learnt");
+        test::ClickCentre(hand_, *test::ButtonWithCode(dialog, kOkButtonCode));
+        Advance(WaitForAssignment, now);
+        break;
+      }
+      case WaitForAssignment:
+        if (test::DialogTitled("Assign MIDI Controller") != nullptr || Waited(now) < 300) break;
+        if (volumesBefore_ < 0) {
+          volumesBefore_ = VolumesArrived().load();
+          PeerSends(0xB0, kLearntController, 100);
+          break;
+        }
+        assignedVolume = TheMidiMixingDesk().faders[1].value;
+        if (VolumesArrived().load() <= volumesBefore_ || assignedVolume != 100) break;
+        test::SavePictureOfScreen(hand_, "MidiMixingDesk-Assigned");
         Advance(Quit, now);
         break;
       default: break;
@@ -232,6 +286,7 @@ class User final : public test::PacedUser<Step> {
   const test::XView& hand_;
   std::uint32_t lastClick_ = 0;
   std::int32_t dragX_ = 0, dragY_ = 0, dragTo_ = 0;
+  int volumesBefore_ = -1;
 };
 
 #endif
@@ -270,6 +325,9 @@ TEST_F(KeyboardMapperOnX11, AChordAssignedToAKeyPlaysFromTheMidiInputAndTheDeskS
   EXPECT_GE(ChordNotesArrived().load(), 3);
   EXPECT_GE(VolumesArrived().load(), 1) << "the fader stood at " << user.volume;
   EXPECT_LT(user.volume, 64) << "dragged down from 127 by half the track";
+  EXPECT_EQ(user.labelMenu, (std::vector<std::string>{"Assign MIDI Controller", "Write value into Composition"}));
+  EXPECT_EQ(user.learntController, "Control 20") << "the controller moved while the dialog listened";
+  EXPECT_EQ(user.assignedVolume, 100) << "the assigned controller moves the fader";
 #endif
 }
 

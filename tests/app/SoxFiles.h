@@ -1,7 +1,7 @@
 #pragma once
 // sox as the oracle of the whole-program tests that write sound files:
-// whether it is there, the samples it reads from a file and what soxi says
-// of it.
+// whether it is there, the samples it reads from a file and (with the file
+// tests' helpers) what it says of it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "files/AudioFilesTestSupport.h"
 
 namespace velto::test {
 
@@ -24,18 +26,6 @@ inline std::vector<std::int16_t> SoxSamples(const std::filesystem::path& file, c
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
-}
-
-// The first line soxi answers for the option ("-r" the rate, "-c" the
-// channels, "-t" the type).
-inline std::string SoxInfo(const std::filesystem::path& file, const char* option) {
-  const std::filesystem::path out = file.parent_path() / "info.txt";
-  const std::string command = std::string("soxi ") + option + " '" + file.string() + "' > '" + out.string() + "'";
-  if (std::system(command.c_str()) != 0) return "";
-  std::ifstream in(out);
-  std::string line;
-  std::getline(in, line);
-  return line;
 }
 
 }  // namespace velto::test

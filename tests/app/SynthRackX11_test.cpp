@@ -2,8 +2,10 @@
 // own: the program starts with a song, the user clicks the Sound Frame's
 // Synths button, clicks the first slot's instrument box and picks the
 // instrument from the list; the slot then holds it with its routing, and
-// the rack shows its buttons. Pictures of the screen go to the build's
-// pictures folder.
+// the rack shows its buttons. Its Options offer "Assign MIDI Controller to
+// Parameter ...", whose list names the instrument's parameters as the
+// plug-in gives them. Pictures of the screen go to the build's pictures
+// folder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
@@ -49,7 +52,8 @@ using Hand = test::XView;
 fs::path Installed() { return fs::path(std::getenv("VST_PATH")) / kInstrument.filename(); }
 using test::SavePicture;
 
-enum Step { OpenRack, WaitForList, WaitForSynth, WaitForRouting, WaitForClosed, Quit, Done };
+enum Step { OpenRack, WaitForList, WaitForSynth, WaitForRouting, WaitForClosed, ChooseAssign, WaitForParameters,
+            WaitForParametersClosed, Quit, Done };
 
 class RackUser final : public test::PacedUser<Step> {
  public:
@@ -58,6 +62,7 @@ class RackUser final : public test::PacedUser<Step> {
   bool routingShown = false;
   std::string held;
   SynthOutputRouting routing{};
+  std::vector<std::string> parameters;  // the "Parameters" list of the Options
 
  private:
   void Act(std::uint32_t now) override {
@@ -111,6 +116,29 @@ class RackUser final : public test::PacedUser<Step> {
             std::strstr(AsFrame(FocusIactor)->frameTitle.data(), "Output Routing") != nullptr) {
           break;
         }
+        ClickField(rack, 0, kOptionsButton);
+        Advance(ChooseAssign, now);
+        break;
+      case ChooseAssign: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || Waited(now) < 300) break;
+        test::SavePictureOfScreen(hand_, "SynthRack-Options");
+        test::ClickListRow(hand_, *list, test::ListRowShowing(*list, "Assign MIDI Controller to Parameter ..."));
+        Advance(WaitForParameters, now);
+        break;
+      }
+      case WaitForParameters: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || test::DialogTitled("Parameters") == nullptr || Waited(now) < 300) break;
+        ChooserEntry entry;
+        for (std::int32_t row = 0; GetChooserEntry(*list, row, entry); ++row) parameters.emplace_back(entry.text.data());
+        test::SavePictureOfScreen(hand_, "SynthRack-Parameters");
+        hand_.Key(XK_Escape);
+        Advance(WaitForParametersClosed, now);
+        break;
+      }
+      case WaitForParametersClosed:
+        if (test::OpenPopUpList() != nullptr) break;
         Advance(Quit, now);
         break;
       default: break;
@@ -145,6 +173,7 @@ TEST_F(SynthRackOnX11, TheRackOpensFromTheSoundFrameAndTakesAnInstrumentFromItsL
   EXPECT_EQ(user.held, "Kars-vst");
   EXPECT_EQ(RoutedChannel(user.routing, 0), 0) << "the instrument's first output plays into the first channel";
   EXPECT_TRUE(user.routingShown) << "the Output Routing button opens its dialog";
+  EXPECT_EQ(user.parameters, (std::vector<std::string>{"Sustain", "Release", "Volume"})) << "the instrument's own names";
 #endif
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A user's way to a command of the control panel's Tools menu: once the
-// main screen is up with a project, a click opens the menu, and a click on
-// the command's row chooses it. Go answers each look; Arrived once chosen.
+// A user's way to a command of one of the control panel's menus (System,
+// Tools): once the main screen is up with a project, a click opens the
+// menu, and a click on the command's row chooses it. Go answers each look;
+// Arrived once chosen.
 #include <cstdint>
 
 #include "PacedUser.h"
@@ -14,23 +15,22 @@
 
 namespace velto::test {
 
-class WayToToolsCommand {
+class WayToPanelCommand {
  public:
-  explicit WayToToolsCommand(FourCC command) : command_(command) {}
+  // The menu the panel's `element` opens holds the user-function `group`.
+  WayToPanelCommand(int element, int group, FourCC command) : element_(element), group_(group), command_(command) {}
 
   Walk Go(const XView& hand, std::uint32_t) {
     switch (stage_) {
       case kStarting: {
         if (!rest_.Settled(MainScreenIsUp())) return Walk::Waiting;
-        const Rect panel = TheControlPanel().Bounds();
-        const Rect r = ControlPanelElementRect(kPanelToolsMenu);
-        hand.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
+        ClickPanelElement(hand, element_);
         return To(kMenuOpening);
       }
       case kMenuOpening: {
         const Chooser* menu = dynamic_cast<Chooser*>(FocusIactor);
         if (!rest_.Settled(menu != nullptr && menu->rowHeight > 0)) return Walk::Waiting;
-        ClickListRow(hand, *menu, MenuRowOf(kToolsGroup, command_));
+        ClickListRow(hand, *menu, MenuRowOf(group_, command_));
         To(kChosen);
         return Walk::Arrived;
       }
@@ -47,9 +47,21 @@ class WayToToolsCommand {
     return Walk::Stepped;
   }
 
+  int element_;
+  int group_;
   FourCC command_;
   Stage stage_ = kStarting;
   RestWatch rest_;
+};
+
+class WayToToolsCommand : public WayToPanelCommand {
+ public:
+  explicit WayToToolsCommand(FourCC command) : WayToPanelCommand(kPanelToolsMenu, kToolsGroup, command) {}
+};
+
+class WayToSystemCommand : public WayToPanelCommand {
+ public:
+  explicit WayToSystemCommand(FourCC command) : WayToPanelCommand(kPanelSystemMenu, kSystemGroup, command) {}
 };
 
 // The Teacher's list of lessons once it is laid out and has stood `waited`

@@ -7,6 +7,7 @@
 #if VELTO_HAVE_XTEST
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,15 @@ class XHand {
     XTestFakeButtonEvent(hand_, button, False, 0);
     XFlush(hand_);
   }
-  // A left click with Control held (the developer's clicks).
-  void ControlClick(std::int32_t y, std::int32_t x) const {
-    const unsigned int control = XKeysymToKeycode(hand_, XK_Control_L);
-    XTestFakeKeyEvent(hand_, control, True, 0);
+  // A left click with the modifier keys held (XK_Control_L ...).
+  void ClickHolding(std::initializer_list<KeySym> modifiers, std::int32_t y, std::int32_t x) const {
+    for (const KeySym key : modifiers) XTestFakeKeyEvent(hand_, XKeysymToKeycode(hand_, key), True, 0);
     Click(y, x);
-    XTestFakeKeyEvent(hand_, control, False, 0);
+    for (const KeySym key : modifiers) XTestFakeKeyEvent(hand_, XKeysymToKeycode(hand_, key), False, 0);
     XFlush(hand_);
   }
+  // A left click with Control held (the developer's clicks).
+  void ControlClick(std::int32_t y, std::int32_t x) const { ClickHolding({XK_Control_L}, y, x); }
   void ClickPanel(int element, unsigned button = kLeft) const {
     const Rect panel = TheControlPanel().Bounds();
     const Rect r = ControlPanelElementRect(element);

@@ -224,7 +224,7 @@ TEST(ShippedGuide, EveryHelpKeyOfTheProgramHasASectionWithAReadableHeading) {
         "The Control Panel", "The Grafix Editor", "The Key Editor", "The List Editor", "The Loop Composer",
         "The Midi Mixing Desk", "The Patch Editor", "The Play Room", "The Program Editor", "The Song Composer",
         "The Synth Rack", "The Vozi Zade", "ToolsMenu:KeyboardMapper", "ToolsMenu:TempoController",
-        "ToolsMenu:WaveManager", "WaveLabo:TimeStretch", "Position ...Window", "Velocity Window"}) {
+        "ToolsMenu:WaveManager", "WaveLabo:TimeStretch", "Position ...Window", "Velocity Window", "The Pools"}) {
     SCOPED_TRACE(key);
     const auto found = headings.find(DocsAnchor(key));
     ASSERT_NE(found, headings.end()) << "no section";

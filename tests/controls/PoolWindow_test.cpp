@@ -1,6 +1,6 @@
 // The generic pool window driven by scripted input: choosing, making,
 // renaming, deleting (refused for the window's current object), extra
-// buttons and ticks.
+// buttons, ticks, and the kinds' icons with a speaker that plays its row.
 #include "controls/pools/PoolWindow.h"
 
 #include <optional>
@@ -11,6 +11,8 @@
 #include "support/RecordedBoxes.h"
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Message.h"
+#include "gui/FrameServiceSeams.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/messages/MessageBox.h"
 
 namespace velto {
@@ -215,6 +217,48 @@ TEST_F(PoolWindowTest, ATickSetsTheObjectsSelectedFlag) {
   EXPECT_EQ(shown, (std::vector<std::uint8_t>{0, 0, kByteOn}));
   EXPECT_TRUE(objects_[1].IsSelected());
   EXPECT_FALSE(objects_[2].IsSelected());
+}
+
+// A pool of things that can be heard: every row with the kind's icon and
+// the speaker column; only the row's own object is played.
+std::vector<ObjectHeader*> previewed;
+void FillAudiblePool(PoolDialog& window) {
+  running = &window;
+  for (Pooled* object : pool) AddPoolRowWithSpeaker(window, object, object->name.c_str(), kIconPatchPlayer, true);
+}
+constexpr PoolActions kAudibleActions{nullptr, nullptr, nullptr, nullptr,
+                                      [](ObjectHeader* object) { previewed.push_back(object); }};
+
+TEST_F(PoolWindowTest, ASpeakerClickPlaysItsRowAndLeavesThePoolOpen) {
+  previewed.clear();
+  static std::uint8_t mainColumn = 0, rightColumns = 0;
+  Idle().push_back([] {
+    PoolDialog& window = Running();
+    mainColumn = window.list.mainIconColumn;
+    rightColumns = window.list.rightIconColumns;
+    // A click on a row's speaker makes it the current row, then reports.
+    window.list.current = 1;
+    SendEventToParent(window.list, kChooser, kIconColumnClick1, window.list.code, 1);
+  });
+  Idle().push_back([] { QueueKey(kKeyEscape); });
+  EXPECT_EQ(PoolWindow("Patch", &objects_[0], FillAudiblePool, false, kAudibleActions), nullptr)
+      << "the click chose nothing";
+  EXPECT_NE(mainColumn, 0) << "the rows show the kind's icon";
+  EXPECT_EQ(rightColumns, 1) << "and the speaker";
+  EXPECT_EQ(previewed, std::vector<ObjectHeader*>{&objects_[1]});
+}
+
+TEST_F(PoolWindowTest, HelpOpensTheGuidesSectionOnThePools) {
+  static std::vector<std::string> opened;
+  opened.clear();
+  const FrameServiceSeams saved = TheFrameServiceSeams();
+  TheFrameServiceSeams().showDocs = [](const char* anchor) { opened.emplace_back(anchor); };
+  Idle().push_back([] { QueueClickOn(Running().buttons[2]); });  // Help
+  Idle().push_back([] { QueueKey(kKeyHelp); });
+  Idle().push_back([] { QueueKey(kKeyEscape); });
+  PoolWindow("Sequence", &objects_[0], FillTestPool, false, HandleTestPool);
+  TheFrameServiceSeams() = saved;
+  EXPECT_EQ(opened, (std::vector<std::string>{"The Pools", "The Pools"})) << "the button and the key";
 }
 
 TEST_F(PoolWindowTest, APoolWindowIsSavedAsAPicture) {

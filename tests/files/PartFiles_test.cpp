@@ -5,6 +5,7 @@
 
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
+#include "files/PartFileBytes.h"
 #include "files/midi/MidiFiles.h"
 #include "model/objects/Composition.h"
 #include "model/objects/Event.h"
@@ -14,71 +15,6 @@
 
 namespace velto::test {
 namespace {
-
-struct PartRecord {
-  std::uint32_t id = 1;
-  std::int32_t start = 0;
-  std::int32_t length = 192;
-  int track = 1;
-  int lengthScale = 0;
-  int velocityScale = 0;
-  std::uint16_t kind = 0x9900;
-  int channel = 0;
-  int port = 0;
-  int flags = 0;
-  std::string name = "Part";
-  bool playParameters = false;
-  int drumMode = 0;
-  std::vector<std::uint8_t> events;  // records without the end record
-};
-
-std::vector<std::uint8_t> Note(int key, std::uint32_t position, int velocity, std::int16_t length, int marker = 0x80) {
-  return {std::uint8_t(key), std::uint8_t(position >> 16), std::uint8_t(position >> 8), std::uint8_t(position), 0x90,
-          std::uint8_t(velocity), std::uint8_t(marker), 0, std::uint8_t(std::uint16_t(length) >> 8),
-          std::uint8_t(length), 0, 0};
-}
-
-std::vector<std::uint8_t> Controller(int number, std::uint32_t position, int value) {
-  return {std::uint8_t(number), std::uint8_t(position >> 16), std::uint8_t(position >> 8), std::uint8_t(position), 0xB0,
-          std::uint8_t(value)};
-}
-
-std::vector<std::uint8_t> PartFile(int version, const std::vector<PartRecord>& parts, int trackRecords = 0) {
-  const std::size_t size = version == 4711 ? 70 : 96;
-  ChunkBytes file;
-  file.Be16(std::uint32_t(parts.size() + std::size_t(trackRecords))).Be16(0).Be16(std::uint32_t(version)).Be32(0);
-  for (int t = 0; t < trackRecords; ++t) {
-    std::vector<std::uint8_t> record(size, 0);
-    record[39] = std::uint8_t(t);
-    file.Bytes(record);
-  }
-  for (const PartRecord& p : parts) {
-    std::vector<std::uint8_t> record(size, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) record[at + std::size_t(i)] = std::uint8_t(v >> (24 - 8 * i));
-    };
-    put32(16, p.id);
-    put32(20, std::uint32_t(p.start));
-    put32(24, std::uint32_t(p.length));
-    record[39] = std::uint8_t(p.track);
-    record[42] = std::uint8_t(p.lengthScale);
-    record[45] = std::uint8_t(p.velocityScale);
-    record[46] = std::uint8_t(p.kind >> 8);
-    record[47] = std::uint8_t(p.kind);
-    record[49] = std::uint8_t(p.channel);
-    record[50] = std::uint8_t(p.port);
-    record[53] = std::uint8_t(p.flags);
-    std::copy(p.name.begin(), p.name.end(), record.begin() + 54);
-    record[64] = record[65] = record[68] = p.playParameters ? 1 : 0xFF;
-    if (size > 89) record[89] = std::uint8_t(p.drumMode);
-    file.Bytes(record);
-    std::vector<std::uint8_t> events = p.events;
-    events.insert(events.end(), {0, 0xFF, 0xFF, 0xFF});
-    events.resize((events.size() + 191) / 192 * 192, 0xEE);
-    file.Bytes(events);
-  }
-  return file.Get();
-}
 
 class PartFiles : public FilesTest {
  protected:
@@ -136,15 +72,15 @@ TEST_F(PartFiles, VelocitiesAndLengthsAreScaledAndThePlayerAskedOnce) {
   loud.channel = 2;
   loud.velocityScale = 7;  // 200 %
   loud.lengthScale = 1;    // 25 %
-  loud.events = Note(60, 0, 100, 1);
-  const auto zero = Note(62, 10, 100, 0);
+  loud.events = PartNote(60, 0, 100, 1);
+  const auto zero = PartNote(62, 10, 100, 0);
   loud.events.insert(loud.events.end(), zero.begin(), zero.end());
   PartRecord soft = loud;
   soft.id = 2;
   soft.track = 2;
   soft.velocityScale = 1;  // 25 %
-  soft.events = Note(64, 0, 100, 96);
-  const auto cc = Controller(7, 4, 99);
+  soft.events = PartNote(64, 0, 100, 96);
+  const auto cc = PartController(7, 4, 99);
   soft.events.insert(soft.events.end(), cc.begin(), cc.end());
   ASSERT_EQ(Import(PartFile(4711, {loud, soft})), Outcome::Done);
   EXPECT_EQ(Questions(), 1);
@@ -165,10 +101,27 @@ TEST_F(PartFiles, VelocitiesAndLengthsAreScaledAndThePlayerAskedOnce) {
   EXPECT_EQ(second[1]->position, 20);
 }
 
+TEST_F(PartFiles, APortAndChannelLeftWithoutAPlayerAreAskedForOnce) {
+  TheFilesSeams().askPlayer = [](const char*, PlayerId*) {
+    ++Questions();
+    return false;  // Cancel: no player
+  };
+  PartRecord part;
+  for (int i = 0; i < 3; ++i) {
+    const auto note = PartNote(60 + i, std::uint32_t(10 * i), 100, 5);
+    part.events.insert(part.events.end(), note.begin(), note.end());
+  }
+  ASSERT_EQ(Import(PartFile(4711, {part})), Outcome::Done);
+  EXPECT_EQ(Questions(), 1) << "not once for every note";
+  const auto parts = Parts();
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(Events(parts[0]).size(), 3u);
+}
+
 TEST_F(PartFiles, GhostPartsFollowTheirSourceOrAreDroppedWithOneMessage) {
   PartRecord source;
   source.id = 42;
-  source.events = Note(60, 0, 100, 10);
+  source.events = PartNote(60, 0, 100, 10);
   PartRecord ghost;
   ghost.id = 42;
   ghost.flags = 0x40;
@@ -198,7 +151,7 @@ TEST_F(PartFiles, BadFilesStopTheImport) {
   PartRecord kind;
   kind.kind = 0x1234;
   PartRecord marker;
-  marker.events = Note(60, 0, 100, 10, 0x81);
+  marker.events = PartNote(60, 0, 100, 10, 0x81);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -230,7 +183,7 @@ TEST_F(PartFiles, ControllersInReverseOrderComeInSorted) {
   PartRecord part;
   part.length = 0xFFFFFF;
   for (std::uint32_t i = 0; i < kCount; ++i) {
-    const auto record = Controller(7, kCount - i, int(i % 128));
+    const auto record = PartController(7, kCount - i, int(i % 128));
     part.events.insert(part.events.end(), record.begin(), record.end());
   }
   ASSERT_EQ(Import(PartFile(4712, {part})), Outcome::Done);

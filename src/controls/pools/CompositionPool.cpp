@@ -2,6 +2,7 @@
 // renamed and deleted (never the one playing or about to play).
 #include "controls/pools/ObjectPools.h"
 #include "controls/pools/PoolWindow.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "model/objects/Composition.h"
@@ -17,7 +18,7 @@ void FillCompositions(PoolDialog& window) {
   if (project == nullptr) return;
   for (Composition* c = project->compositions; c != nullptr; c = c->Next()) {
     if (c->copiedFrom != nullptr) continue;
-    AddPoolRow(window, c, c->name);
+    AddPoolRow(window, c, c->name, c->type == kSongComposition ? kIconSongArrange : kIconLoopArrange);
   }
 }
 
@@ -34,7 +35,7 @@ void AskToDelete(ObjectHeader* object) {
 ObjectHeader* AskForComposition() { return NewCompositionDialog('*'); }
 void Rename(ObjectHeader* object) { CompositionNameDialog(static_cast<Composition*>(object)); }
 
-constexpr PoolActions kCompositionActions{AskForComposition, AskToDelete, Rename, nullptr};
+constexpr PoolActions kCompositionActions{AskForComposition, AskToDelete, Rename, nullptr, nullptr};
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "gui/FrameServiceSeams.h"
 #include "gui/fonts/Font.h"
+#include "gui/skin/SkinResources.h"
 #include "gui/events/InputTests.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/Message.h"
@@ -13,7 +15,15 @@ namespace velto {
 namespace {
 
 constexpr std::int32_t kPoolListWidthLetters = 22;
+// The guide's section on the pools, which their Help opens.
+constexpr const char* kPoolsHelpKey = "The Pools";
 constexpr std::int32_t kPoolListMargin = 32;
+
+ChooserEntry TextEntry(const char* text) {
+  ChooserEntry entry;
+  StrCopy(text, entry.text.data(), kEntryTextCapacity - 1);
+  return entry;
+}
 
 PoolDialog& WindowOf(ChooserEntries& entries) {
   return *static_cast<PoolDialog*>(static_cast<Chooser&>(entries).user);
@@ -41,6 +51,7 @@ bool IsButton(FourCC code) { return IsButtonEvent(static_cast<std::int32_t>(code
 
 bool IsChosenRow() { return CurrentEvent.kind == kChooser && CurrentEvent.subKind == kChosen; }
 bool IsTickChange() { return CurrentEvent.kind == kChooser && CurrentEvent.subKind == kSelectionChanged; }
+bool IsSpeakerClick() { return CurrentEvent.kind == kChooser && CurrentEvent.subKind == kIconColumnClick1; }
 
 // Ctrl-N, or Cmd-N where the platform's menu key is Cmd.
 bool IsNewKey() {
@@ -84,6 +95,9 @@ std::int32_t HandleWithActions(PoolDialog& window) {
     changed = true;
   } else if (code != 0 && actions.extra != nullptr) {
     changed = actions.extra(code, object);
+  } else if (IsSpeakerClick() && actions.preview != nullptr) {
+    // The row clicked is the current row already.
+    if (ObjectHeader* row = CurrentPoolObject(window)) actions.preview(row);
   } else {
     return kNotHandled;
   }
@@ -117,6 +131,7 @@ ObjectHeader* RunPool(const char* kindName, ObjectHeader* current, PoolFillCallb
                         {"Cancel", static_cast<std::int32_t>(kCancelButtonCode)},
                         {"Help", static_cast<std::int32_t>(kHelpButtonCode)}});
   window.list.checkColumn = tickColumn ? 1 : 0;
+  SetHelpKeyText(window, kPoolsHelpKey);
   window.list.user = &window;
   window.current = current;
   window.fill = fill;
@@ -151,8 +166,26 @@ void AddPoolRow(PoolDialog& window, ObjectHeader* object, ChooserEntry& entry) {
 }
 
 void AddPoolRow(PoolDialog& window, ObjectHeader* object, const char* text) {
-  ChooserEntry entry;
-  StrCopy(text, entry.text.data(), kEntryTextCapacity - 1);
+  ChooserEntry entry = TextEntry(text);
+  AddPoolRow(window, object, entry);
+}
+
+// Every row of a pool has the same columns: they are set before the first
+// row is packed, and stay.
+void AddPoolRow(PoolDialog& window, ObjectHeader* object, const char* text, std::int32_t icon) {
+  window.list.mainIconColumn = kByteOn;
+  ChooserEntry entry = TextEntry(text);
+  entry.mainIcon = SkinIconPicture(icon);
+  AddPoolRow(window, object, entry);
+}
+
+void AddPoolRowWithSpeaker(PoolDialog& window, ObjectHeader* object, const char* text, std::int32_t icon,
+                           bool audible) {
+  window.list.rightIconColumns = 1;
+  window.list.mainIconColumn = kByteOn;
+  ChooserEntry entry = TextEntry(text);
+  entry.mainIcon = SkinIconPicture(icon);
+  if (audible) entry.rightIcons[0] = SkinIconPicture(kIconSpeaker);
   AddPoolRow(window, object, entry);
 }
 
@@ -217,7 +250,7 @@ bool PoolWindowEvent(PoolDialog& window, FourCC& code, ObjectHeader*& object) {
     return true;
   }
   if (IsKey(kKeyHelp) != 0 || IsButton(kHelpButtonCode)) {
-    StandardDialogKeys(window);
+    TheFrameServiceSeams().showDocs(window.helpKey.data());
     return true;
   }
   return false;

@@ -34,6 +34,8 @@ struct PoolActions {
   void (*rename)(ObjectHeader* object);  // NAME
   // The extra buttons' codes; the list is refreshed when it answers true.
   bool (*extra)(FourCC code, ObjectHeader* object);
+  // A click on a row's speaker (the rows AddPoolRow gave one): plays it.
+  void (*preview)(ObjectHeader* object);
 };
 
 class PoolDialog : public ListDialog {
@@ -65,6 +67,14 @@ ObjectHeader* PoolWindow(const char* kindName, ObjectHeader* current, PoolFillCa
 void AddPoolRow(PoolDialog& window, ObjectHeader* object, ChooserEntry& entry);
 // A row showing only the text.
 void AddPoolRow(PoolDialog& window, ObjectHeader* object, const char* text);
+// A row showing the kind's skin icon (SkinIcon) before the text. A pool
+// gives every row an icon or none.
+void AddPoolRow(PoolDialog& window, ObjectHeader* object, const char* text, std::int32_t icon);
+// The same with a column after the text that shows a speaker where the
+// object can be heard; a click on it goes to the actions' preview. A pool
+// gives every row the column or none.
+void AddPoolRowWithSpeaker(PoolDialog& window, ObjectHeader* object, const char* text, std::int32_t icon,
+                           bool audible);
 // The object of the list's current row, or null.
 ObjectHeader* CurrentPoolObject(const PoolDialog& window);
 // Fills the list again and redraws it (after a deletion or a new name).

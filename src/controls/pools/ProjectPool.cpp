@@ -28,7 +28,7 @@ void AskToDeleteProject(ObjectHeader* object) {
 ObjectHeader* MakeProject() { return NewProjectObject(); }
 void NameFromFile(ObjectHeader*) { ShowBriefMessage("Name defined by project file name"); }
 
-constexpr PoolActions kProjectActions{MakeProject, AskToDeleteProject, NameFromFile, nullptr};
+constexpr PoolActions kProjectActions{MakeProject, AskToDeleteProject, NameFromFile, nullptr, nullptr};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/pools/ObjectPools.h"
 #include "controls/pools/PoolWindow.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/messages/Question.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -33,7 +34,7 @@ void FillSequences(PoolDialog& window) {
   if (project == nullptr) return;
   for (Sequence* s = project->sequences; s != nullptr; s = s->Next()) {
     if (!Pooled(*s)) continue;
-    AddPoolRow(window, s, SequenceDisplayName(s));
+    AddPoolRow(window, s, SequenceDisplayName(s), kIconSequence);
   }
 }
 
@@ -94,7 +95,7 @@ bool SequenceButton(FourCC code, ObjectHeader* object) {
   return false;
 }
 
-constexpr PoolActions kSequenceActions{MakeSequence, DeleteSequenceRow, RenameSequence, SequenceButton};
+constexpr PoolActions kSequenceActions{MakeSequence, DeleteSequenceRow, RenameSequence, SequenceButton, nullptr};
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // The pools of patches, programs and waves.
 #include "controls/pools/ObjectPools.h"
 #include "controls/pools/PoolWindow.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Patch.h"
+#include "model/objects/PlayerId.h"
 #include "model/objects/Program.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
@@ -12,13 +14,13 @@
 namespace velto {
 namespace {
 
-// Adds a row per member of the current project's list.
+// Adds a row per member of the current project's list, with the kind's icon.
 template <class T>
-void FillList(PoolDialog& window, T* Project::*list, const char* (*name)(const T&)) {
+void FillList(PoolDialog& window, T* Project::*list, const char* (*name)(const T&), std::int32_t icon) {
   Project* project = CurrentProject();
   if (project == nullptr) return;
   for (T* object = project->*list; object != nullptr; object = object->Next()) {
-    AddPoolRow(window, object, name(*object));
+    AddPoolRow(window, object, name(*object), icon);
   }
 }
 
@@ -32,9 +34,20 @@ const char* PatchName(const Patch& patch) { return PatchDisplayName(&patch); }
 const char* ProgramName(const Program& program) { return program.name; }
 const char* WaveName(const Wave& wave) { return wave.name; }
 
-void FillPatches(PoolDialog& window) { FillList<Patch>(window, &Project::patches, PatchName); }
-void FillPrograms(PoolDialog& window) { FillList<Program>(window, &Project::programs, ProgramName); }
-void FillWaves(PoolDialog& window) { FillList<Wave>(window, &Project::waves, WaveName); }
+// A patch that plays a wave has a speaker, which plays it.
+void FillPatches(PoolDialog& window) {
+  Project* project = CurrentProject();
+  if (project == nullptr) return;
+  for (Patch* patch = project->patches; patch != nullptr; patch = patch->Next()) {
+    AddPoolRowWithSpeaker(window, patch, PatchName(*patch), kIconPatchPlayer, patch->wave != nullptr);
+  }
+}
+void PreviewPatch(ObjectHeader* object) {
+  const auto* patch = static_cast<Patch*>(object);
+  if (patch->wave != nullptr) PreviewPlayer(MakePlayerId(kPatchKind, patch->word));
+}
+void FillPrograms(PoolDialog& window) { FillList<Program>(window, &Project::programs, ProgramName, kIconMultiPlayer); }
+void FillWaves(PoolDialog& window) { FillList<Wave>(window, &Project::waves, WaveName, kIconWaveFile); }
 
 ObjectHeader* MakePatch() { return AddPatch(); }
 void AskToDeletePatch(ObjectHeader* object) {
@@ -64,9 +77,9 @@ void AskToDeleteWave(ObjectHeader* object) {
 }
 void RenameWave(ObjectHeader* object) { WaveNameDialog(static_cast<Wave*>(object)); }
 
-constexpr PoolActions kPatchActions{MakePatch, AskToDeletePatch, RenamePatch, nullptr};
-constexpr PoolActions kProgramActions{MakeProgram, AskToDeleteProgram, RenameProgram, nullptr};
-constexpr PoolActions kWaveActions{NoNewWave, AskToDeleteWave, RenameWave, nullptr};
+constexpr PoolActions kPatchActions{MakePatch, AskToDeletePatch, RenamePatch, nullptr, PreviewPatch};
+constexpr PoolActions kProgramActions{MakeProgram, AskToDeleteProgram, RenameProgram, nullptr, nullptr};
+constexpr PoolActions kWaveActions{NoNewWave, AskToDeleteWave, RenameWave, nullptr, nullptr};
 
 }  // namespace
 

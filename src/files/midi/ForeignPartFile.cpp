@@ -42,6 +42,7 @@ struct PartFileState {
   Project* project = nullptr;
   Composition* composition = nullptr;
   PlayerId routing[kPorts][kChannels];
+  bool asked[kPorts][kChannels] = {};  // whatever the answer, even none or Cancel
   std::vector<KeptPart> parts;   // parts with events, by their file id
   std::vector<KeptPart> ghosts;  // parts that follow another part
   bool drumMapped = false;
@@ -78,10 +79,13 @@ void ReadBlockBytes(PartEvents& events, void* destination, std::uint32_t n) {
   events.bytes += n;
 }
 
-// The player of the part's port and channel, asked for once per file.
+// The player of the part's port and channel, asked for once per file: an
+// answer of no player, or Cancel, is not asked again at every event.
 PlayerId PlayerFor(PartFileState& state, const PartEvents& events) {
   PlayerId& player = state.routing[events.port][events.channel];
-  if (player == NoPlayerId) {
+  bool& asked = state.asked[events.port][events.channel];
+  if (!asked) {
+    asked = true;
     char label[64];
     Format("Player for Port %c, Chan %2i", label, char('A' + events.port), events.channel + 1);
     TheFilesSeams().askPlayer(label, &player);

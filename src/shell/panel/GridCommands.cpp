@@ -4,6 +4,7 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
+#include "controls/pools/ObjectPools.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputTests.h"
 #include "model/objects/Event.h"
@@ -24,17 +25,21 @@ constexpr std::array<const char*, kGridListEntries> kGridTexts = {
 constexpr Ticks kSwingHalf = 240;
 constexpr Ticks kSwingPeriod = 480;
 
-SequenceChooser sequencePool = nullptr;
-
 void EditSwingFactor(Project& project) {
   FramedUpdate dialog;
   InitIntField(*AddUpdater(dialog), nullptr, &project.swing, 0, kMaxSwing);
   RunFramedUpdate(dialog, -1, -1, "Grid Swing Factor");
 }
 
-}  // namespace
+// The window's list (a titled window's first child is its close button).
+Chooser* ListOf(Frame& window) {
+  for (Iactor* child = window.firstChild; child != nullptr; child = child->nextSibling) {
+    if (auto* list = dynamic_cast<Chooser*>(child)) return list;
+  }
+  return nullptr;
+}
 
-void SetSequencePoolChooser(SequenceChooser chooser) { sequencePool = chooser; }
+}  // namespace
 
 int GridListEntry(const Project& project) {
   const int index = BuiltInGridIndex(project.grid);
@@ -59,7 +64,7 @@ void SelectGrid(Project* project, int index) {
 
 std::int32_t GridsListHandler(Frame& window) {
   if (IsChooseEvent(kChosen, 0) == 0) return kNotHandled;
-  auto* list = static_cast<Chooser*>(window.firstChild);
+  Chooser* list = ListOf(window);
   if (list != nullptr && list->choice == kSwingFactorEntry) {
     list->choice = -1;  // the list stays open
     if (Project* project = CurrentProject()) EditSwingFactor(*project);
@@ -84,8 +89,10 @@ void ChooseCurrentGrid() {
   if (entry < 0) return;
   if (entry < kBuiltInGridCount) {
     SelectGrid(project, entry);
-  } else if (entry == kMyGridEntry && sequencePool != nullptr) {
-    if (Sequence* chosen = sequencePool()) project->grid = chosen;
+  } else if (entry == kMyGridEntry) {
+    // The pool opens on the grid when it is one of the project's sequences.
+    Sequence* own = BuiltInGridIndex(project->grid) < 0 ? project->grid : nullptr;
+    if (Sequence* chosen = OpenSequencePool(own, false)) project->grid = chosen;
   }
 }
 

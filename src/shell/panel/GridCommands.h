@@ -1,14 +1,14 @@
 #pragma once
 // "Set Current Grid": the Grids list at the control panel, the swing factor
-// box it reaches, and SelectGrid, which makes a built-in grid the project's
-// grid and moves the points of a swing grid by the project's swing factor.
+// box and the sequence pool ("My Sequence ...") it reaches, and SelectGrid,
+// which makes a built-in grid the project's grid and moves the points of a
+// swing grid by the project's swing factor.
 #include <cstdint>
 
 namespace velto {
 
 class Frame;
 struct Project;
-struct Sequence;
 
 inline constexpr int kGridListEntries = 19;
 inline constexpr int kMyGridEntry = 17;
@@ -23,10 +23,5 @@ void SelectGrid(Project* project, int index);
 std::int32_t GridsListHandler(Frame& window);
 // The list entry of the project's grid: its built-in index, or "My Sequence ...".
 int GridListEntry(const Project& project);
-
-// The sequence pool from which "My Sequence ..." takes the grid (none
-// until the pool window is installed).
-using SequenceChooser = Sequence* (*)();
-void SetSequencePoolChooser(SequenceChooser chooser);
 
 }  // namespace velto
