@@ -8,6 +8,7 @@
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/FolderReferences.h"
 #include "kernel/system/Instances.h"
+#include "kernel/system/ProjectFileLocks.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
@@ -274,6 +275,7 @@ void ShutDown() {
   // Recorded before the settings are written, so the file keeps it.
   if (GuiIsUp != 0 && FirstUserSession != 0) FirstUserSession = 0;
   GuiIsUp = 0;
+  LetGoOfProjectFile();
   TheObjectMemory().SetSortFreeList(false);
   seams.freeFileChooserLists();
   seams.freeHelp();
