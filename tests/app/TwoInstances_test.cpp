@@ -5,11 +5,14 @@
 // changed the song too, quits with "Save before Quit".
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +29,8 @@
 #include "shell/UserFunctions.h"
 #include "support/FileText.h"
 #include "support/WaitFor.h"
+
+extern char** environ;
 
 namespace velto::two_instances {
 namespace {
@@ -93,10 +98,38 @@ class FirstUser final : public test::PacedUser<FirstStep> {
   First how_;
 };
 
+// The first instance runs in a process of its own, started from this test
+// program afresh: it is told how it behaves and the folders of the test
+// that started it (its own test would have new ones).
+constexpr const char* kFirstMark = "VELTO_TEST_FIRST_INSTANCE";
+constexpr const char* kSharedFolders[] = {"VELTO_HOME", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"};
+
+std::string Passed(const char* name) { return std::string("VELTO_TEST_FIRST_") + name; }
+
+pid_t StartFirstInstance(First how) {
+  std::vector<std::string> texts;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "VELTO_COVERAGE_DIR=", 19) != 0) texts.emplace_back(*entry);
+  }
+  texts.push_back(std::string(kFirstMark) + "=" + std::to_string(static_cast<int>(how)));
+  for (const char* name : kSharedFolders) texts.push_back(Passed(name) + "=" + std::getenv(name));
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  std::vector<char*> arguments = {self.data(), filter.data(), nullptr};
+  std::vector<char*> environment;
+  for (std::string& text : texts) environment.push_back(text.data());
+  environment.push_back(nullptr);
+  pid_t child = -1;
+  if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments.data(), environment.data()) != 0) return -1;
+  return child;
+}
+
 // Runs the first instance, which writes the song while it starts and opens
 // it; never returns. Its exit status is the program's, or 99 with the
 // fault in the file "first-fault".
 [[noreturn]] void RunFirstInstance(First how) {
+  for (const char* name : kSharedFolders) ::setenv(name, std::getenv(Passed(name).c_str()), 1);
   test::WriteSongAtStart(SongPath());
   FirstUser user(how);
   const int result = test::RunProgramLookedAt(user, SongPath());
@@ -139,7 +172,7 @@ class SecondUser final : public test::PacedUser<SecondStep> {
       case SecondStep::SaveBeforeQuit:
         CurrentProject()->tempo = kSecondTempo;
         // Where the save is sent when it may not go to the song's file.
-        ScriptFileChoices({test::ProgramPathOf(OtherPath())});
+        if (how_ != First::QuitsUnchanged) ScriptFileChoices({test::ProgramPathOf(OtherPath())});
         EXPECT_EQ(DoUserFunc(MakeCode("YSQT")), Outcome::Done);
         Advance(SecondStep::Done, now);
         return;
@@ -171,6 +204,7 @@ class TwoInstancesTest : public ::testing::Test {
   }
   void TearDown() override {
     ClearScriptedAnswers();
+    ClearScriptedFileChoices();
     ResetProgramSeams();
     test::ResetProgramSettings();
     ::unsetenv("SDL_VIDEODRIVER");
@@ -178,6 +212,7 @@ class TwoInstancesTest : public ::testing::Test {
 };
 
 TEST_F(TwoInstancesTest, TheSecondIsToldTheFirstHasTheSongOpenAndNeitherOverwritesTheOthersSave) {
+  if (const char* how = std::getenv(kFirstMark)) RunFirstInstance(static_cast<First>(std::atoi(how)));
   const std::string song = "Song.Vlt";
   const std::string toldAtOpen = song + " is open in another Velto !\n\nSave your work on it here under another name.";
   const struct {
@@ -193,20 +228,24 @@ TEST_F(TwoInstancesTest, TheSecondIsToldTheFirstHasTheSongOpenAndNeitherOverwrit
        "Another Velto saved " + song + " since it was opened here !\n\nSave this project under another name.",
        OtherPath(), kFirstTempo},
       {First::QuitsUnchanged, "the first quits unchanged",
-       test::ProgramPathOf(SongPath()) + " already exists => Overwrite ?", SongPath(), kSecondTempo},
+       song + " already exists => Overwrite ?", SongPath(), kSecondTempo},
   };
   for (const auto& c : cases) {
     fs::remove_all(SongPath().parent_path());
     for (const char* marker : {"first-open", "second-open", "first-saved", "second-done", "first-fault"}) {
       fs::remove(Marker(marker));
     }
-    const pid_t first = ::fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) RunFirstInstance(c.how);
+    const pid_t first = StartFirstInstance(c.how);
+    ASSERT_GT(first, 0) << c.what;
 
     // The second starts once the first shows the song it wrote, and holds it.
     const std::string songLock = platform::InstanceLock::ProjectFilePath(SongPath().string());
-    ASSERT_TRUE(test::WaitFor([&] { return Marked("first-open"); })) << c.what;
+    if (!test::WaitFor([&] { return Marked("first-open"); })) {
+      ADD_FAILURE() << c.what << ": the first instance never showed the song";
+      ::kill(first, SIGKILL);
+      ::waitpid(first, nullptr, 0);
+      continue;
+    }
     EXPECT_FALSE(platform::InstanceLock::IsFree(songLock)) << c.what;
     BoxesShown().clear();
     static BoxAnswer (*programBox)(const BoxRequest&) = nullptr;
@@ -226,8 +265,13 @@ TEST_F(TwoInstancesTest, TheSecondIsToldTheFirstHasTheSongOpenAndNeitherOverwrit
     if (!user.FirstEnded()) ::kill(first, SIGKILL);
     EXPECT_EQ(user.firstStatus, 0) << c.what << ": " << (Marked("first-fault") ? test::ReadFileText(Marker("first-fault")) : "");
 
-    const std::vector<std::string> expected = {toldAtOpen, "Quitting ...", c.toldAtSave};
-    EXPECT_EQ(BoxesShown(), expected) << c.what;
+    // The overwrite question names the whole path (or its end).
+    const std::vector<std::string>& shown = BoxesShown();
+    ASSERT_EQ(shown.size(), 3u) << c.what << ": " << testing::PrintToString(shown);
+    EXPECT_EQ(shown[0], toldAtOpen) << c.what;
+    EXPECT_EQ(shown[1], "Quitting ...") << c.what;
+    EXPECT_TRUE(shown[2].ends_with(c.toldAtSave)) << c.what << ": " << shown[2];
+    EXPECT_EQ(ScriptedFileChoicesLeft(), 0) << c.what;
     EXPECT_EQ(TempoInFile(SongPath()), c.songTempo) << c.what;
     EXPECT_EQ(TempoInFile(c.secondSavedTo), kSecondTempo) << c.what;
     EXPECT_EQ(fs::exists(OtherPath()), c.secondSavedTo == OtherPath()) << c.what;

@@ -247,14 +247,12 @@ Outcome OpenProjectFile(const char* path, OpenedFile opened) {
   if (opened == OpenedFile::None) {
     project->path[0] = '\0';
     SetLastProjectFile("");
-  } else {
-    SetLastProjectFile(recovered ? "" : project->path);
-  }
-  if (opened == OpenedFile::None) {
     NoteNewProjectAsUnchanged();
   } else if (recovered) {
+    SetLastProjectFile("");
     NoteProjectAsUnchanged(inputAsRead);  // its work is asked about at quitting
   } else {
+    SetLastProjectFile(project->path);
     FileObject file;
     file.SetName(project->path);
     file.SetMessages(0);
