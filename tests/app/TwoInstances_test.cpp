@@ -108,8 +108,11 @@ std::string Passed(const char* name) { return std::string("VELTO_TEST_FIRST_") +
 
 pid_t StartFirstInstance(First how) {
   std::vector<std::string> texts;
+  // Not the shard of a split run: the one test must run there, whatever shard it falls in.
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "VELTO_COVERAGE_DIR=", 19) != 0) texts.emplace_back(*entry);
+    if (std::strncmp(*entry, "VELTO_COVERAGE_DIR=", 19) != 0 && std::strncmp(*entry, "GTEST_", 6) != 0) {
+      texts.emplace_back(*entry);
+    }
   }
   texts.push_back(std::string(kFirstMark) + "=" + std::to_string(static_cast<int>(how)));
   for (const char* name : kSharedFolders) texts.push_back(Passed(name) + "=" + std::getenv(name));
