@@ -1,12 +1,14 @@
 #include "kernel/StartUp.h"
 
 #include <array>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/FolderReferences.h"
 #include "kernel/system/Instances.h"
+#include "kernel/system/ProjectFileLocks.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
@@ -65,6 +67,7 @@ void Take(F& slot, F given) {
   if (given != nullptr) slot = given;
 }
 
+constexpr const char* kNotEnoughMemory = "Not enough memory";
 constexpr const char* kScreenFailure = "Couldn't init screen (Not enough memory ?)";
 
 template <class... Args>
@@ -208,8 +211,9 @@ std::int32_t InitScreen() {
   return seams.setUpScreen(TheScreenBuffers) ? -1 : 0;
 }
 
-Outcome StartUp() {
-  startUpFailure = nullptr;
+namespace {
+
+Outcome StartUpSteps() {
   RecordStackBase();
   SetPlatformIds();
   if (InitFolderReferences() == 0) return Failed("the program's folders");
@@ -242,10 +246,36 @@ Outcome StartUp() {
   return Outcome::Done;
 }
 
+// Even the box may find no memory: the line on the error stream then says it alone.
+void SayNotEnoughMemory() {
+  try {
+    Message(kNotEnoughMemory);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
+// The process's own memory may run out in any step (a window's icon, a
+// table, a file name): that ends the start like an exhausted arena, with a
+// message and the steps already done undone by ShutDown, never an abort.
+Outcome StartUp() {
+  startUpFailure = nullptr;
+  try {
+    return StartUpSteps();
+  } catch (const std::bad_alloc&) {
+    // Not a start that reached the user: the system's box says it.
+    GuiIsUp = 0;
+    SayNotEnoughMemory();
+    return Failed("memory");
+  }
+}
+
 void ShutDown() {
   // Recorded before the settings are written, so the file keeps it.
   if (GuiIsUp != 0 && FirstUserSession != 0) FirstUserSession = 0;
   GuiIsUp = 0;
+  LetGoOfProjectFile();
   TheObjectMemory().SetSortFreeList(false);
   seams.freeFileChooserLists();
   seams.freeHelp();

@@ -255,6 +255,50 @@ TEST_F(ProgramTest, AModuleThatRunsOutOfProcessMemoryIsNotEnoughMemory) {
   EXPECT_EQ(LastShownBox().text, "Not enough memory");
 }
 
+// The process's memory may run out in any step of the start, not only in a
+// module's tables (under a 50 MB address space it was the main window's
+// icon): each ends with the message and status 1, everything undone.
+TEST_F(ProgramTest, ProcessMemoryRunningOutInAnyStartStepIsNotEnoughMemory) {
+  using Step = bool (*)();
+  using Action = void (*)();
+  static Step realStep = nullptr;
+  static Action realAction = nullptr;
+  StartUpSeams& seams = TheStartUpSeams();
+  const struct {
+    const char* step;
+    Step* stepSlot;
+    Action* actionSlot;
+  } cases[] = {{"main window", &seams.createMainWindow, nullptr},
+               {"graphics", &seams.loadGraphics, nullptr},
+               {"help", nullptr, &seams.loadHelp},
+               {"first screen update", nullptr, &seams.updateScreen}};
+  for (const auto& c : cases) {
+    InstallProgramSeams();
+    // The step does its work, then finds no memory for its last piece.
+    if (c.stepSlot != nullptr) {
+      realStep = *c.stepSlot;
+      *c.stepSlot = []() -> bool {
+        realStep();
+        throw std::bad_alloc();
+      };
+    } else {
+      realAction = *c.actionSlot;
+      *c.actionSlot = [] {
+        realAction();
+        throw std::bad_alloc();
+      };
+    }
+    ClearScriptedAnswers();
+    ScriptAnswers({0, 0});  // "Continue Logging ?" Yes; the message OK
+    EXPECT_EQ(RunVelto(), 1) << c.step;
+    EXPECT_EQ(LastShownBox().text, "Not enough memory") << c.step;
+    EXPECT_EQ(GuiIsUp, 0) << c.step;
+    EXPECT_FALSE(TheRawMemory().IsAllocated()) << c.step;
+    EXPECT_FALSE(platform::MainWindowIsOpen()) << c.step;
+    EXPECT_TRUE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath())) << c.step;
+  }
+}
+
 // An unreadable settings file never stops the program for good: on "Continue"
 // start-up goes on past the graphics on the defaults, the bad file is kept
 // aside, never overwritten, and the settings are written anew at the end.

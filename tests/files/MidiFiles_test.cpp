@@ -256,6 +256,46 @@ TEST_F(MidiFiles, AFormatTwoFileImportsEachSongAsASequenceOfItsOwn) {
   EXPECT_NE(PartOnTrack(CurrentComposition(), 1)->sequence, PartOnTrack(CurrentComposition(), 2)->sequence);
 }
 
+// A composition has tracks 1 to 127 for the file's tracks: in a file of 300
+// the last 174 lie on its last track, each still heard on its own channel's
+// player, and the import says so.
+TEST_F(MidiFiles, TracksPastTheCompositionsLastShareItAndTheImportSaysSo) {
+  constexpr int kFileTracks = 300;
+  constexpr int kLastTrack = kTrackCount - 1;
+  constexpr int kSharing = kFileTracks - (kLastTrack - 1);
+  std::vector<std::vector<std::uint8_t>> tracks;
+  for (int i = 0; i < kFileTracks; ++i) {
+    const auto status = std::uint8_t(0x90 | (i % 16));
+    const auto key = std::uint8_t(i % 128);
+    tracks.push_back(MidiTrack({0x00, status, key, 100, 0x60, status, key, 0, 0x00, 0xFF, 0x2F, 0x00}));
+  }
+  Shown().clear();
+  ASSERT_EQ(Import("many.mid", MidiFile(1, 96, tracks)), Outcome::Done);
+  const Composition* c = CurrentComposition();
+  int parts = 0, onLastTrack = 0, heardOnAnotherPlayer = 0;
+  for (const Part* part = c->parts; part != nullptr; part = part->Next()) {
+    ++parts;
+    if (part->track == kLastTrack) ++onLastTrack;
+    const auto events = EventsOf(part);
+    ASSERT_EQ(events.size(), 1u);
+    const PlayerId heardOn = PartPlayer(part);
+    if (heardOn != OwnPlayerId && heardOn != events[0]->player) ++heardOnAnotherPlayer;
+  }
+  EXPECT_EQ(parts, kFileTracks);
+  EXPECT_EQ(onLastTrack, kSharing);
+  EXPECT_EQ(heardOnAnotherPlayer, 0);
+  EXPECT_EQ(c->trackPlayers[kLastTrack], OwnPlayerId);
+  EXPECT_TRUE(WasShown("This file has more tracks than a composition holds:\n"
+                       "its last 174 lie on top of each other on the composition's last track"))
+      << (Shown().empty() ? "" : Shown().front());
+  // A file that fits says nothing.
+  Shown().clear();
+  tracks.resize(kLastTrack);
+  ASSERT_EQ(Import("fits.mid", MidiFile(1, 96, tracks)), Outcome::Done);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(CurrentComposition()->trackPlayers[kLastTrack], MakePlayerId(kMidiPlayerKind, (kLastTrack - 1) % 16));
+}
+
 TEST_F(MidiFiles, ATempoOfZeroAndAnSmpteDivisionStillImport) {
   const auto track = MidiTrack({0x00, 0xFF, 0x51, 0x03, 0, 0, 0, 0x00, 0x90, 60, 100, 0x19, 0x80, 60, 0, 0x00, 0xFF,
                                 0x2F, 0x00});

@@ -9,6 +9,7 @@
 
 #include "files/streams/LoadSave.h"
 #include "files/midi/MidiFiles.h"
+#include "kernel/messages/Message.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/Text.h"
 #include "model/objects/Composition.h"
@@ -37,6 +38,7 @@ struct MidiImport {
   Project* project = nullptr;
   Composition* composition = nullptr;
   int nextTrack = 1;
+  int partsOnLastTrack = 0;  // past the composition's tracks they all go there
   Sequence* tempoSequence = nullptr;
   std::optional<EventBatch> tempoEvents;  // linked when the file ends
   bool barSet = false;
@@ -88,6 +90,7 @@ struct TrackState {
   std::uint8_t runningStatus = 0x90;  // before any status: note-on, channel 1
   Sequence* sequence = nullptr;
   Part* part = nullptr;
+  bool sharesItsTrack = false;  // its part lies on the last track after another's
   std::optional<EventBatch> events;  // linked at the End of Track
   OpenNotes openNotes;
 };
@@ -162,9 +165,10 @@ void EnsureTrackSequence(MidiImport& import, TrackState& track) {
   track.sequence->length = 0;
   // Files with more tracks than the composition share its last one.
   const int number = std::min(import.nextTrack++, kTrackCount - 1);
+  if (number == kTrackCount - 1) track.sharesItsTrack = ++import.partsOnLastTrack > 1;
   track.part = NewTrackPart(import, track.sequence, number);
   track.events.emplace(track.sequence, EventBatch::Rules::Editing);
-  import.composition->trackPlayers[number] = OwnPlayerId;
+  if (!track.sharesItsTrack) import.composition->trackPlayers[number] = OwnPlayerId;
 }
 
 // Events go into a batch, sorted once when it is linked: a search per event
@@ -249,7 +253,15 @@ void EndTrack(MidiImport& import, TrackState& track) {
   if (track.part != nullptr) {
     SetPartLength(track.part, track.sequence->length);
     const PlayerId common = CommonEventPlayer(track.sequence);
-    if (common != NoPlayerId) import.composition->trackPlayers[track.part->track] = common;
+    PlayerId& trackPlayer = import.composition->trackPlayers[track.part->track];
+    // A track player plays every part of the track: the shared last track
+    // keeps one only while all its parts agree, else each event plays on
+    // its own channel's player.
+    if (track.sharesItsTrack) {
+      if (common != trackPlayer) trackPlayer = OwnPlayerId;
+    } else if (common != NoPlayerId) {
+      trackPlayer = common;
+    }
   }
 }
 
@@ -392,6 +404,10 @@ void ReadMidiFile(const char* name) {
   for (int index = 0; index < tracks; ++index) ReadTrack(import, index);
   if (import.tempoEvents) import.tempoEvents->Flush();
   SetCurrentComposition(import.composition);
+  if (import.partsOnLastTrack > 1) {
+    Message("This file has more tracks than a composition holds:\n"
+            "its last %i lie on top of each other on the composition's last track", import.partsOnLastTrack);
+  }
 }
 
 }  // namespace velto

@@ -16,14 +16,7 @@ constexpr const char* kTemplatePath = "@AF\\Template.Vlt";
 // The template opens as a project of its own that was never saved: the
 // user's first save asks for a name, so it can never overwrite the
 // template, and quitting it unchanged asks nothing.
-void OpenTemplateAsNewProject() {
-  if (Failed(OpenProject(kTemplatePath))) return;
-  Project* project = CurrentProject();
-  if (project == nullptr) return;
-  project->path[0] = '\0';
-  SetLastProjectFile("");
-  NoteNewProjectAsUnchanged();
-}
+void OpenTemplateAsNewProject() { IgnoreOutcome(OpenProjectAsNew(kTemplatePath), "it tells the user why itself"); }
 
 }  // namespace
 

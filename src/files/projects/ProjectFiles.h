@@ -93,7 +93,12 @@ Project* ReadProject(const char* path);
 Project* ReadProjectImage(std::uint8_t* data, std::uint32_t size);
 // Reads a project (null path: the file dialog) and makes it current; Done
 // when it opened. A failed or cancelled open leaves the current project.
+// The file is held for this instance; when another instance has it open,
+// the user is told, and saves of it go elsewhere.
 Outcome OpenProject(const char* path);
+// The same for a file that only gives the project its contents (the
+// template): the project has no file yet, and quits unasked until changed.
+Outcome OpenProjectAsNew(const char* path);
 // The "New Project" command: asks first, offers the program folder's
 // template when there is one, and leaves a project that quits unasked
 // until it is changed.

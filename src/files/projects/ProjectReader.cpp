@@ -6,6 +6,7 @@
 #include "files/projects/OldProjectReader.h"
 #include "files/projects/ProjectChunks.h"
 #include "files/projects/ProjectFiles.h"
+#include "files/projects/ProjectFileUse.h"
 #include "files/projects/ProjectRecords.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/messages/Message.h"
@@ -208,7 +209,13 @@ bool ChooseProjectToRead(const char* path, const char* title, char* chosen) {
   return ChooseFile(kLoadMode, title, kProjectType, chosen) != 0;
 }
 
-Outcome OpenProject(const char* path) {
+namespace {
+
+// Whose file the opened project is: the user's, held for this instance, or
+// none (a copy that will be saved under a name still to choose).
+enum class OpenedFile { TheUsers, None };
+
+Outcome OpenProjectFile(const char* path, OpenedFile opened) {
   char chosen[256] = {};
   if (!ChooseProjectToRead(path, "Open Velto Project", chosen)) return Outcome::Failed;
   // Read first: the current project stays as it is unless the new one opens.
@@ -237,10 +244,15 @@ Outcome OpenProject(const char* path) {
   // recovered work must ask where it goes, and the next start must not offer
   // it as the user's last project.
   const bool recovered = IsOwnRecoveryFile(project->path);
-  SetLastProjectFile(recovered ? "" : project->path);
-  if (recovered) {
+  if (opened == OpenedFile::None) {
+    project->path[0] = '\0';
+    SetLastProjectFile("");
+    NoteNewProjectAsUnchanged();
+  } else if (recovered) {
+    SetLastProjectFile("");
     NoteProjectAsUnchanged(inputAsRead);  // its work is asked about at quitting
   } else {
+    SetLastProjectFile(project->path);
     FileObject file;
     file.SetName(project->path);
     file.SetMessages(0);
@@ -253,7 +265,21 @@ Outcome OpenProject(const char* path) {
   // object of the new project down and cost about twice an ordinary save.
   if (!TheModelSeams().realTime.isPlaying()) ReorganiseObjects();
   TheFilesSeams().showOpenedProject();
+  // Told over the opened project, which may be read but not saved there
+  // (the reorganisation above may have moved it: its path is taken from the
+  // choice).
+  if (opened == OpenedFile::None || recovered) {
+    LetGoOfProjectFile();
+  } else {
+    TellProjectFileUse(HoldOpenedProjectFile(chosen), chosen, false);
+  }
   return Outcome::Done;
 }
+
+}  // namespace
+
+Outcome OpenProject(const char* path) { return OpenProjectFile(path, OpenedFile::TheUsers); }
+
+Outcome OpenProjectAsNew(const char* path) { return OpenProjectFile(path, OpenedFile::None); }
 
 }  // namespace velto

@@ -7,6 +7,7 @@
 #include "files/streams/LoadSave.h"
 #include "files/projects/ProjectChunks.h"
 #include "files/projects/ProjectFiles.h"
+#include "files/projects/ProjectFileUse.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/messages/Message.h"
 #include "kernel/base/OsClock.h"
@@ -101,6 +102,25 @@ bool ChooseTarget(Project& project, const char* path, SaveKind kind, SaveTarget&
   return true;
 }
 
+// The file the user keeps the project in, with the extension a save gives it.
+void FinalPathOf(const SaveTarget& target, char* finalPath) {
+  StrCopy(target.path, finalPath, 255);
+  SetExtension(finalPath, "Vlt");
+}
+
+// A file of the user's is written only while no other instance of the
+// program has it open: the user is told, and the save goes where the file
+// dialog says instead. False when that is cancelled.
+bool ReserveUsersFile(SaveTarget& target, char* finalPath) {
+  for (;;) {
+    const ProjectFileUse use = ReserveProjectFileForSave(finalPath);
+    if (use == ProjectFileUse::Ours) return true;
+    TellProjectFileUse(use, finalPath, true);
+    if (ChooseFile(kSaveMode, "Save Velto project", kProjectType, target.path) == 0) return false;
+    FinalPathOf(target, finalPath);
+  }
+}
+
 bool AcceptBackupExtension(const char* path) {
   char extension[8];
   ExtensionOf(path, extension, -1);
@@ -190,11 +210,18 @@ Outcome SaveCurrentProject(const char* path, SaveKind kind) {
   if (!ChooseTarget(*project, path, kind, target, links)) return Outcome::Failed;
   bool written = false;
   char finalPath[256];
-  StrCopy(target.path, finalPath, 255);
-  SetExtension(finalPath, "Vlt");
+  FinalPathOf(target, finalPath);
   const bool questioned = target.overwrite == Overwrite::Questioned;
-  if (AcceptBackupExtension(target.path) && (!questioned || !FileExists(finalPath) || AcceptOverwrite(finalPath))) {
+  if ((!questioned || ReserveUsersFile(target, finalPath)) && AcceptBackupExtension(target.path) &&
+      (!questioned || !FileExists(finalPath) || AcceptOverwrite(finalPath))) {
     written = WriteTarget(*project, finalPath, questioned);
+  }
+  // The user's file written is the project's file now; the error file is
+  // this instance's own, and the project then has none of the user's.
+  if (questioned) {
+    EndProjectFileSave(written);
+  } else if (written && !target.autoSave) {
+    LetGoOfProjectFile();
   }
   if (written) {
     if (!target.autoSave) {

@@ -4,6 +4,7 @@
 
 #include "kernel/text/Format.h"
 #include "kernel/base/OsClock.h"
+#include "kernel/system/ProjectFileLocks.h"
 #include "kernel/text/Text.h"
 #include "model/objects/AudioPlugIn.h"
 #include "model/objects/CurrentObjects.h"
@@ -263,6 +264,7 @@ void NewProject(char compositionType) {
   if (previous != nullptr) DeleteProject(previous);
   SoundShellSeams& shell = TheSoundObjectSeams().shell;
   SetLastProjectFile("");
+  LetGoOfProjectFile();  // another instance may save the file now
   if (compositionType != 0) {
     const char* name = compositionType == kSongComposition ? "Unnamed Song" : "Unnamed Loop";
     if (Composition* composition = NewComposition(project, compositionType, name)) {

@@ -3,8 +3,9 @@
 
 namespace velto::platform {
 
-// A per-user lock that tells whether another instance of the program runs.
-// It is a file held with flock, so the system releases it when a program dies.
+// A per-user lock that tells whether another instance of the program runs,
+// or which of them has a project file open. It is a file held with flock, so
+// the system releases it when a program dies.
 class InstanceLock {
  public:
   InstanceLock() = default;
@@ -22,6 +23,10 @@ class InstanceLock {
 
   // The lock file of this user: $XDG_RUNTIME_DIR, else the temporary folder.
   static std::string DefaultPath();
+  // The lock file, beside the default one, of the project file at
+  // `hostPath`: the same for every name that leads to that file (relative,
+  // through links, or not yet made).
+  static std::string ProjectFilePath(const std::string& hostPath);
 
  private:
   int fd_ = -1;
