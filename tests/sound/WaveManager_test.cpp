@@ -41,9 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tone's last frame is loud and negative, so silence after it begins
-// with a rising zero crossing, where a trimmed range ends.
+// Tones whose last frame is loud, negative (silence after it begins with a
+// rising zero crossing) or positive (silence after it has none).
 constexpr std::int32_t kToneFrames = 1949;
+constexpr std::int32_t kPositiveEndFrames = 1900;
 
 class WaveManagerTest : public SoundWindowTest {
  protected:
@@ -129,6 +130,18 @@ TEST_F(WaveManagerTest, EqualWavesIgnoreTrailingSilenceAndHoldTheLevelFactor) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(EqualWaves(*original, *copy), c.equal) << c.what;
     DeleteWave(copy);
+  }
+}
+
+TEST_F(WaveManagerTest, SilenceAtTheEndIsIgnoredWhateverTheSignOfTheLastLoudFrame) {
+  for (const std::int32_t frames : {kToneFrames, kPositiveEndFrames}) {
+    Wave* plain = WaveOf("Plain", Tone(frames));
+    Wave* padded = WaveOf("Padded", Tone(frames, 1.0, 500));
+    ASSERT_TRUE(plain && padded);
+    EXPECT_EQ(EqualWaves(*plain, *padded), -1) << frames;
+    EXPECT_EQ(EqualWaves(*padded, *plain), -1) << frames;
+    DeleteWave(plain);
+    DeleteWave(padded);
   }
 }
 
