@@ -139,12 +139,13 @@ bool LessonPlayer::Begin(const char* path) {
                          {TextWidth("<<", kSmallFont), TextWidth("Play", kSmallFont), TextWidth(">>", kSmallFont)});
   DrawFrameParts();
   rate_ = ReadLessonSampleRate();
-  OpenLessonAudio(rate_);
+  soundless_ = !OpenLessonAudio(rate_);
   editMode_ = IsEditLessonPath(path);
   playing_ = true;
   time_ = 0;
   Seek(0);
   DrawButton(places_.play, "Stop", true);
+  if (soundless_) DrawSoundlessNote();
   return true;
 }
 
@@ -192,6 +193,22 @@ void LessonPlayer::DrawClock() {
   DrawLayoutBoxText(box, kLargeFont, text, clock, false);
   EndIactorDraw(frame_);
   StrCopy(text, clockShown_.data(), static_cast<std::int32_t>(clockShown_.size()) - 1);
+}
+
+// Right above the lesson area, level with the clock at its left: the
+// lesson goes on meanwhile, its captions tell what it would have said.
+void LessonPlayer::DrawSoundlessNote() {
+  const Layout& box = LayoutOfShell(kTeacherClockLayout);
+  const LayoutBorders b = BordersOf(box);
+  const LayoutBorders i = BordersOf(LayoutOfShell(kTeacherInnerLayout));
+  const std::int32_t height = b.top + b.bottom + FontHeight(kMediumFont);
+  const std::int32_t width = b.left + b.right + TextWidth(kSoundlessLessonText, kMediumFont);
+  const std::int32_t y = places_.area.top - i.top - height;
+  if (y < 0) return;
+  BeginIactorDraw(frame_, false);
+  DrawLayoutBoxText(MakeRect(y, places_.area.Right() + i.right - width, height, width), kMediumFont,
+                    kSoundlessLessonText, box, false);
+  EndIactorDraw(frame_);
 }
 
 void LessonPlayer::ShowPicture(const LessonStep& step) {
