@@ -337,6 +337,7 @@ TEST_F(WaveManagerWindowTest, ClicksToggleMarksAndASourceLeftAsInternalKeepsTheW
   WaveList()->flags |= kSelected;  // cleared as the window opens
   static std::vector<bool> marks;
   static std::string renameTitle;
+  static std::int32_t renameLeft, nameCellLeft;
   marks.clear();
   RunManager({
       [] {
@@ -364,11 +365,16 @@ TEST_F(WaveManagerWindowTest, ClicksToggleMarksAndASourceLeftAsInternalKeepsTheW
       [] {
         const Frame* front = AsFrame(TopLevelList);
         renameTitle = front != nullptr ? front->frameTitle.data() : "";
+        renameLeft = front != nullptr ? ClientOriginX(*front) : -1;
+        nameCellLeft = ClientOriginX(Window()) + Window().layout.left[kWaveNameColumn];
         QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
       },
       [] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); },
   });
   EXPECT_EQ(renameTitle, "Wave Name") << "a click on a name opens the rename dialog";
+  // Over the name it renames, not centred on the pointer past the window's
+  // left edge.
+  EXPECT_EQ(renameLeft, nameCellLeft);
   EXPECT_EQ(marks, (std::vector<bool>{false, true, false})) << "only the clicked row";
   const Wave* snare = WaveList()->Next()->Next();
   EXPECT_STREQ(snare->name, "Snare");
