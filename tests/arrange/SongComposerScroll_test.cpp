@@ -114,7 +114,7 @@ TEST_F(SongComposerScrollTest, PastAnEndlessPartTheSongScrolls8001BarsOfItsMetre
   const struct {
     std::uint8_t beatsPerBar;
     std::int32_t scrollEnd;
-  } metres[] = {{4, 32004}, {3, 24003}, {32, 139810}};
+  } metres[] = {{3, 24003}, {32, 139810}, {4, 32004}};  // 4/4 last: the metre the other tests count in
   for (const auto& metre : metres) {
     song_->beatsPerBar = metre.beatsPerBar;
     FetchBeatsPerBar();
