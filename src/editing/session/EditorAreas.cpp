@@ -230,7 +230,9 @@ void UpdateVerticalScrollBarOf(const EditSession& session, ScrollBar& bar) {
 void LayoutZoomButton(EditSession& session, Iactor& parent) {
   CloseIactor(session.zoomButton);
   IconPicture* icon = SkinIconPicture(kIconWorld);
-  if (icon == nullptr) return;
+  // Without a corner (an editor without room) the button would lie at the
+  // window's origin, over its frame's title.
+  if (icon == nullptr || session.zoomCorner.IsEmpty()) return;
   SetupIconButton(session.zoomButton, icon, static_cast<std::int32_t>(kZoomButtonCode));
   OpenIactor(session.zoomButton, &parent, session.zoomCorner.top, session.zoomCorner.left);
 }
