@@ -19,6 +19,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "arrange/songcomposer/SongComposer.h"
+#include "editing/session/EditSession.h"
 #include "realtime/JackServer.h"
 #include "shell/frames/MainArrangement.h"
 #include "shell/frames/MainFrames.h"
@@ -88,7 +89,7 @@ class EnlargingUser final : public test::PacedUser<Step> {
         enlargedHeight = SoundFrame().Bounds().height;
         scale = MixingDeskStripScale();
         sheetsFit = SheetsFitTheirStrips();
-        structureTitleFree = !TheSongComposer().poolList.IsShown();
+        structureTitleFree = !TheSongComposer().poolList.IsShown() && !TheEditSession().zoomButton.IsShown();
         test::SavePictureOfScreen(hand_, "MixingDesk-Enlarged");
         ClickSoundFrameTitle(hand_);
         Advance(WaitForEqual, now);
