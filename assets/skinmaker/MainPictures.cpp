@@ -288,7 +288,6 @@ void MakeHotStrip(const TextFace& face) {
   p.Rect(134, 12, 42, 6, kPlay);
   p.Rect(128, 4, 4, 6, MakeColour(70, 30, 34));
   p.Rect(128, 12, 4, 6, kRecord);
-  p.TextCentred(face, 128, 82, 10, 36, "Out", kDimText);
   for (const auto& [code, x, on] : std::vector<std::tuple<std::string, float, ColourWord>>{
            {"mutr", 82, kRaised}, {"solr", 101, kRaised}, {"mutb", 4, kRaised}, {"MUTB", 23, kWarning},
            {"solb", 42, kRaised}, {"SOLB", 61, kPlay}}) {

@@ -10,6 +10,7 @@
 #include "realtime/mix/PeakMeter.h"
 #include "realtime/core/EngineSeams.h"
 #include "realtime/player/EventDispatch.h"
+#include "realtime/player/KeyMapPlayer.h"
 #include "realtime/midi/MidiInput.h"
 #include "model/objects/MidiPlayerTable.h"
 #include "realtime/midi/MidiSysex.h"
@@ -254,6 +255,7 @@ void RealTimeEngineForModel(ModelSeams& seams) {
   hooks.holdPart = HoldPartPlay;
   hooks.holdSequence = HoldSequenceParts;
   hooks.schedulePart = SchedulePart;
+  hooks.releaseKeyMapPart = [](Part* part) { AssignKeyMapSequence(part, nullptr, NoPlayerId); };
   hooks.unschedulePart = UnschedulePart;
   hooks.setCycle = SetCycleFromLocators;
   hooks.holdRender = HoldRender;

@@ -8,6 +8,8 @@
 #include "SongComposerWindowFixture.h"
 #include "controls/widgets/ScrollBar.h"
 #include "editing/session/LaneViewShift.h"
+#include "editing/session/ZoomScroll.h"
+#include "shell/fields/PositionText.h"
 
 namespace velto::test {
 namespace {
@@ -105,6 +107,23 @@ TEST_F(SongComposerScrollTest, OpeningBeyondTheSongShowsTheViewTheBarBroughtBack
   EXPECT_LT(s.windowStart, 500 * kBarTicks);
   EXPECT_EQ(s.hScrollBar.viewStart, static_cast<std::int32_t>(s.windowStart / kTicksPerBeat));
   EXPECT_EQ(FirstDifference(WindowPixels(), RedrawnAnew()), "");
+}
+
+TEST_F(SongComposerScrollTest, PastAnEndlessPartTheSongScrolls8001BarsOfItsMetre) {
+  AddPartTo(song_, 10, 0, kEndless, NewLoop("Drone", 960));
+  const struct {
+    std::uint8_t beatsPerBar;
+    std::int32_t scrollEnd;
+  } metres[] = {{3, 24003}, {32, 139810}, {4, 32004}};  // 4/4 last: the metre the other tests count in
+  for (const auto& metre : metres) {
+    song_->beatsPerBar = metre.beatsPerBar;
+    FetchBeatsPerBar();
+    Open(16, 0);
+    EXPECT_EQ(TheEditSession().hScrollBar.rangeMax, metre.scrollEnd) << int{metre.beatsPerBar};
+    ZoomOut();  // the commands that move the window keep the song's rule
+    EXPECT_EQ(TheEditSession().hScrollBar.rangeMax, metre.scrollEnd) << int{metre.beatsPerBar};
+  }
+  EXPECT_EQ(SongComposerEndlessScrollEnd(0), 32004) << "4/4 without a composition";
 }
 
 TEST_F(SongComposerScrollTest, StepsBetweenPixelsAndWindowsOfOtherSizesAreDrawnAnewAlike) {

@@ -98,6 +98,20 @@ TEST_F(Faders, TheThumbLiesAlongTheTrackByValue) {
   EXPECT_TRUE(parent_.heard.empty());
 }
 
+// A patch's pitch of 2800 cents on the -2400..2400 fader: the thumb stands
+// at the track's end, not beyond it over the value box.
+TEST_F(Faders, AValueOutsideTheRangeKeepsTheThumbAtTheTracksEnd) {
+  OpenVertical(100, -2400, 2401);
+  SetFaderValue(fader_, 2400, false);
+  const Rect highest = FaderThumbRect(fader_);
+  SetFaderValue(fader_, 2800, false);
+  EXPECT_EQ(FaderThumbRect(fader_).top, highest.top);
+  SetFaderValue(fader_, -2400, false);
+  const Rect lowest = FaderThumbRect(fader_);
+  SetFaderValue(fader_, -9600, false);
+  EXPECT_EQ(FaderThumbRect(fader_).top, lowest.top);
+}
+
 TEST_F(Faders, DragStepsFollowTheRangeOverTheTrack) {
   OpenVertical(100, 0, 128);
   const std::int32_t y = Body().top + 60;

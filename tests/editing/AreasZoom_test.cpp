@@ -121,17 +121,17 @@ TEST_F(EditingTest, TheHorizontalScrollRangeCoversTwiceTheMaterial) {
   EXPECT_EQ(s.hScrollBar.viewStart, 4);
   EXPECT_EQ(s.hScrollBar.viewEnd, 20);
   AddPart(song, sequence, 1, 0, kEndless);
-  // An endless part: a song scrolls 8001 bars of its metre, at most the
-  // farthest beat.
-  const struct {
-    std::uint8_t beatsPerBar;
-    std::int32_t range;
-  } metres[] = {{4, 32004}, {3, 24003}, {32, 139810}};
-  for (const auto& metre : metres) {
-    song->beatsPerBar = metre.beatsPerBar;
+  // An endless part: the farthest beat, whatever the metre, unless the
+  // arrangement window has a rule of its own.
+  for (const int beatsPerBar : {4, 3, 32}) {
+    song->beatsPerBar = static_cast<std::uint8_t>(beatsPerBar);
     UpdateHorizontalScrollBar(s);
-    EXPECT_EQ(s.hScrollBar.rangeMax, metre.range) << int{metre.beatsPerBar};
+    EXPECT_EQ(s.hScrollBar.rangeMax, kHorizontalScrollRange) << beatsPerBar;
   }
+  SetEndlessArrangementScrollEnd([] { return 1234; });
+  UpdateHorizontalScrollBar(s);
+  EXPECT_EQ(s.hScrollBar.rangeMax, 1234);
+  SetEndlessArrangementScrollEnd(nullptr);
   song->beatsPerBar = 4;
   Host(kKeyEditorCode);
   TheEditModule().editedPart = part;

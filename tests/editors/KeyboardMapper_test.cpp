@@ -12,6 +12,9 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/Question.h"
 #include "model/base/NoteName.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
 #include "realtime/player/KeyMapPlayer.h"
 
@@ -147,6 +150,25 @@ TEST_F(KeyboardMapperTest, AssignRangeGivesRisingTransposesHeldToASignedByte) {
   InitializeKeyMap();
   for (int key = 0; key < 128; ++key) EXPECT_EQ(Key(key)->sequence, nullptr);
   EXPECT_EQ(riff->parts, nullptr) << "no sequence keeps a link to a reset key";
+}
+
+// Choosing a sequence for an empty key starts with its row: the part that an
+// editor of the Structure Frame shows stays current meanwhile, so the frame
+// keeps its window; the key's part is current once it has a sequence.
+TEST_F(KeyboardMapperTest, AKeyWithoutASequenceLeavesTheCurrentPartAsItIs) {
+  Open();
+  KeyboardMapperWindow& w = Window();
+  Part* shown = NewPart();
+  ASSERT_NE(shown, nullptr);
+  shown->sequence = Riff("Verse");
+  shown->end = 3840;
+  InsertPart(NewComposition(project_, kSongComposition, "Song"), shown, nullptr);
+  SetCurrentPart(shown, false);
+  SelectKeyRow(w, 50);
+  EXPECT_EQ(CurrentPart(), shown);
+  AssignKeySequence(50, Riff("Hook"));
+  SelectKeyRow(w, 50);
+  EXPECT_EQ(CurrentPart(), Key(50));
 }
 
 TEST_F(KeyboardMapperTest, ShiftDeleteAsksWhetherTheSequenceLeavesTheProject) {

@@ -152,6 +152,29 @@ TEST_P(SheetDrawing, FramesAroundTheListedFields) {
   EXPECT_EQ(test::PictureRows(canvas)[4], "ddRRWWWW");
 }
 
+// An enlarged copy (the mixing desk's strips in an enlarged Sound Frame):
+// every pixel a square of the factor, every field its rectangle times it.
+TEST_P(SheetDrawing, AScaledCopyDrawsEachPixelAsASquare) {
+  PictureSheet scaled;
+  ASSERT_TRUE(ScalePictureSheet(sheet, 2, scaled));
+  EXPECT_EQ(scaled.picture.frameHeight, 8);
+  EXPECT_EQ(scaled.picture.frameWidth, 12);
+  ASSERT_EQ(scaled.fieldCount, 2);
+  const SheetField* mm = FindSheetField(scaled, kMm);
+  ASSERT_NE(mm, nullptr);
+  EXPECT_EQ(mm->rect.top, 4);
+  EXPECT_EQ(mm->rect.left, 8);
+  EXPECT_EQ(mm->rect.height, 4);
+  EXPECT_EQ(mm->rect.width, 4);
+  EXPECT_EQ(mm->back, FindSheetField(sheet, kMm)->back);
+  Canvas& canvas = Target(4, 4, kWhite);
+  DrawSheetField(scaled, kAb, 1, 0, 0);  // the second frame's "dd" field
+  EXPECT_EQ(test::PictureRows(canvas), (std::vector<std::string>{"dddd", "dddd", "dddd", "dddd"}));
+  EXPECT_FALSE(ScalePictureSheet(sheet, 0, scaled));
+  EXPECT_EQ(scaled.fieldCount, 0) << "a refused copy is left empty";
+  FreeSheet(scaled);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllDepths, SheetDrawing, ::testing::ValuesIn(test::AllDepths()),
                          [](const auto& info) { return std::to_string(test::BitsOf(info.param)) + "bit"; });
 

@@ -28,7 +28,7 @@ class LessonAudioTest : public ::testing::Test {
 };
 
 TEST_F(LessonAudioTest, ABufferPlaysUntilItIsStopped) {
-  OpenLessonAudio(kRate);
+  ASSERT_TRUE(OpenLessonAudio(kRate));
   ASSERT_TRUE(platform::WaveOutputIsOpen());
   PlayWavBuffer(Samples(10), 2 * kRate * 10);
   EXPECT_EQ(LessonAudioPlaying(), -1);
@@ -39,7 +39,7 @@ TEST_F(LessonAudioTest, ABufferPlaysUntilItIsStopped) {
 }
 
 TEST_F(LessonAudioTest, ASecondBufferStopsTheFirst) {
-  OpenLessonAudio(kRate);
+  ASSERT_TRUE(OpenLessonAudio(kRate));
   PlayWavBuffer(Samples(10), 2 * kRate * 10);
   PlayWavBuffer(Samples(1), 2000);
   EXPECT_LE(platform::WaveOutputQueuedBytes(), 2000u);
@@ -47,7 +47,7 @@ TEST_F(LessonAudioTest, ASecondBufferStopsTheFirst) {
 }
 
 TEST_F(LessonAudioTest, NoBytesKeepAPlayingBufferPlaying) {
-  OpenLessonAudio(kRate);
+  ASSERT_TRUE(OpenLessonAudio(kRate));
   PlayWavBuffer(Samples(10), 2 * kRate * 10);
   PlayWavBuffer(Samples(1), 0);
   PlayWavBuffer(Samples(1), -5);
@@ -55,30 +55,23 @@ TEST_F(LessonAudioTest, NoBytesKeepAPlayingBufferPlaying) {
   EXPECT_EQ(LessonAudioPlaying(), -1);
 }
 
-// An output that did not open is told of once; the lesson's sounds then
-// play in silence, with no box over every caption.
+// An output that does not open stops nothing: its error goes to the log,
+// the lesson says it plays without sound, and its sounds play in silence
+// with no box over every caption.
 TEST_F(LessonAudioTest, WithoutAnOutputTheSoundsAreSilentAndAskNothing) {
   ScriptAnswers({0, 0, 0, 0});
-  OpenLessonAudio(0);
-  EXPECT_EQ(ScriptedAnswersLeft(), 3);
+  EXPECT_FALSE(OpenLessonAudio(0));
+  EXPECT_FALSE(platform::WaveOutputIsOpen());
   for (int caption = 0; caption < 3; ++caption) PlayWavBuffer(Samples(1), 2000);
-  EXPECT_EQ(ScriptedAnswersLeft(), 3) << LastShownBox().text;
+  EXPECT_EQ(ScriptedAnswersLeft(), 4) << LastShownBox().text;
   EXPECT_EQ(LessonAudioPlaying(), 0);
   EXPECT_FALSE(LessonAudioBusy());
-}
-
-TEST_F(LessonAudioTest, AnOutputThatCannotOpenReportsItsError) {
-  ScriptAnswers({0});
-  OpenLessonAudio(0);
-  EXPECT_NE(LastShownBox().text.find("Couldn't open audio (4)"), std::string::npos) << LastShownBox().text;
-  EXPECT_FALSE(platform::WaveOutputIsOpen());
-  const int left = ScriptedAnswersLeft();
   CloseLessonAudio();  // nothing was opened: nothing to report
-  EXPECT_EQ(ScriptedAnswersLeft(), left);
+  EXPECT_EQ(ScriptedAnswersLeft(), 4) << LastShownBox().text;
 }
 
 TEST_F(LessonAudioTest, ClosingEndsThePlaying) {
-  OpenLessonAudio(kRate);
+  ASSERT_TRUE(OpenLessonAudio(kRate));
   PlayWavBuffer(Samples(1), 2 * kRate);
   CloseLessonAudio();
   EXPECT_EQ(LessonAudioPlaying(), 0);

@@ -164,6 +164,17 @@ TEST_F(VstHostTest, ALibraryThatDoesNotLoadIsNotAdded) {
   EXPECT_EQ(PlugInEntryCount(), 0);
 }
 
+// The entry may be exported as "VSTPluginMain", "main" or "Main"; a library
+// with none of them is refused and let go.
+TEST_F(VstHostTest, ALibraryWhoseOnlyEntryIsMainLoadsAndOneWithoutAnEntryIsNot) {
+  const std::int32_t index = Add("TestMainOnly");
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(GetPlugInEntry(index)->uniqueId, 0x54657374 + 8);
+  EXPECT_NE(Bind(index), nullptr);
+  EXPECT_EQ(AddPlugInEntry(Install("TestNoEntry").c_str()), nullptr);
+  EXPECT_EQ(PlugInEntryCount(), 1);
+}
+
 TEST_F(VstHostTest, ALibraryOutsideThePlugInFoldersIsNeverLoaded) {
   PlugInEntry entry;
   ResetPlugInEntry(entry, (fs::path(VELTO_TEST_PLUGIN_DIR) / "TestGain.so").c_str());

@@ -7,6 +7,7 @@
 #include "TransportFixture.h"
 #include "model/objects/MidiPlayer.h"
 #include "model/objects/MidiWords.h"
+#include "platform/system/HostClock.h"
 #include "realtime/midi/MidiDriver.h"
 #include "realtime/player/KeyMapPlayer.h"
 
@@ -246,6 +247,42 @@ TEST_F(KeyMapPlayerTest, UnassigningAKeyStopsItAndLeavesTheSequenceFree) {
   EXPECT_EQ(sequence->parts, nullptr);
   DeleteSequence(sequence);
   EXPECT_TRUE(NotesOn(Render(60)).empty());
+}
+
+TEST_F(KeyMapPlayerTest, DeletingTheSequenceOfAHeldChordalKeyEndsItsNotesAndReleasesTheKey) {
+  Sequence* sequence = MapKey(72, kChordalMode, {{0, 48}, {0, 52}});
+  Play(MidiWord(0x90, 72, 100));
+  Render(1);
+  ASSERT_EQ(SoundingChordNotes(Key(72)), 2);
+  Sent().clear();
+  DeleteSequence(sequence);  // from the sequence pool, say, while the key is held
+  EXPECT_EQ(SentTexts(), (std::vector<std::string>{"90 30 00", "90 34 00"}));
+  EXPECT_EQ(SoundingChordNotes(Key(72)), 0);
+  EXPECT_EQ(Key(72)->sequence, nullptr);
+  Sent().clear();
+  Play(MidiWord(0x90, 72, 0));  // letting go of it later sends nothing more
+  Render(1);
+  EXPECT_TRUE(SentTexts().empty());
+}
+
+// Without an audio output no render hands the keys their input: the timer
+// does, so a MIDI-only setup plays its keys too, and no input piles up for
+// a later render to play at once.
+TEST_F(KeyMapPlayerTest, WithoutAnAudioOutputTheTimerHandsTheKeysTheirInput) {
+  MapKey(73, kChordalMode, {{0, 60}});
+  platform::UseTestClock(true);
+  RealTimePriority = 0;
+  DisableAudio = 1;
+  ASSERT_EQ(StartRealTime(), 1);
+  Midi().Receive(0, MidiWord(0x90, 73, 100));
+  platform::AdvanceTestClock(4'000);  // two timer periods
+  EXPECT_EQ(SentTexts(), std::vector<std::string>{"90 3C 7F"});
+  Sent().clear();
+  Midi().Receive(0, MidiWord(0x80, 73, 0));
+  platform::AdvanceTestClock(4'000);
+  EXPECT_EQ(SentTexts(), std::vector<std::string>{"90 3C 00"});
+  StopRealTime(1);
+  platform::UseTestClock(false);
 }
 
 }  // namespace

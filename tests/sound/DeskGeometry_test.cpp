@@ -74,6 +74,23 @@ TEST(DeskGeometry, NarrowStripsShareTheRestButNeverExceedThreeSheets) {
   }
 }
 
+TEST(DeskGeometry, StripsGrowByWholeStepsAsFarAsTheRoomLets) {
+  const StripSizes sizes{120, 40, 2, 2};  // the hot and seven narrow sheets: 400 wide
+  const struct {
+    std::int32_t height, width, scale;
+  } cases[] = {
+      {192, 1500, 1},  // the equal split: the sheets' own size
+      {100, 1500, 1},  // lower than a sheet: never below it
+      {820, 1470, 3},  // enlarged on 1600 x 1000: the width holds it to 3
+      {820, 2500, 4},  // a wider screen: the height holds it to 4
+      {600, 300, 1},   // too narrow for whole sheets
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StripScale(c.height, c.width, 192, sizes), c.scale) << c.height << " x " << c.width;
+  }
+  EXPECT_EQ(StripScale(820, 1470, 0, sizes), 1) << "a skin without the sheet";
+}
+
 TEST(DeskGeometry, TheSectionBarTakesWhatTheNarrowStripsWouldGetBeyondThreeSheets) {
   const StripSizes sizes{120, 40, 2, 2};
   EXPECT_EQ(SectionBarExtra(700, 4, 80, sizes), 0);     // room 70 < 120

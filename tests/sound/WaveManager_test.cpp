@@ -42,9 +42,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tone's last frame is loud and negative, so silence after it begins
-// with a rising zero crossing, where a trimmed range ends.
+// Tones whose last frame is loud, negative (silence after it begins with a
+// rising zero crossing) or positive (silence after it has none).
 constexpr std::int32_t kToneFrames = 1949;
+constexpr std::int32_t kPositiveEndFrames = 1900;
 
 class WaveManagerTest : public SoundWindowTest {
  protected:
@@ -142,6 +143,18 @@ TEST_F(WaveManagerTest, EqualWavesIgnoreTrailingSilenceAndHoldTheLevelFactor) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(EqualWaves(*original, *copy), c.equal) << c.what;
     DeleteWave(copy);
+  }
+}
+
+TEST_F(WaveManagerTest, SilenceAtTheEndIsIgnoredWhateverTheSignOfTheLastLoudFrame) {
+  for (const std::int32_t frames : {kToneFrames, kPositiveEndFrames}) {
+    Wave* plain = WaveOf("Plain", Tone(frames));
+    Wave* padded = WaveOf("Padded", Tone(frames, 1.0, 500));
+    ASSERT_TRUE(plain && padded);
+    EXPECT_EQ(EqualWaves(*plain, *padded), -1) << frames;
+    EXPECT_EQ(EqualWaves(*padded, *plain), -1) << frames;
+    DeleteWave(plain);
+    DeleteWave(padded);
   }
 }
 
@@ -337,6 +350,7 @@ TEST_F(WaveManagerWindowTest, ClicksToggleMarksAndASourceLeftAsInternalKeepsTheW
   WaveList()->flags |= kSelected;  // cleared as the window opens
   static std::vector<bool> marks;
   static std::string renameTitle;
+  static std::int32_t renameLeft, nameCellLeft;
   marks.clear();
   RunManager({
       [] {
@@ -364,11 +378,16 @@ TEST_F(WaveManagerWindowTest, ClicksToggleMarksAndASourceLeftAsInternalKeepsTheW
       [] {
         const Frame* front = AsFrame(TopLevelList);
         renameTitle = front != nullptr ? front->frameTitle.data() : "";
+        renameLeft = front != nullptr ? ClientOriginX(*front) : -1;
+        nameCellLeft = ClientOriginX(Window()) + Window().layout.left[kWaveNameColumn];
         QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
       },
       [] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); },
   });
   EXPECT_EQ(renameTitle, "Wave Name") << "a click on a name opens the rename dialog";
+  // Over the name it renames, not centred on the pointer past the window's
+  // left edge.
+  EXPECT_EQ(renameLeft, nameCellLeft);
   EXPECT_EQ(marks, (std::vector<bool>{false, true, false})) << "only the clicked row";
   const Wave* snare = WaveList()->Next()->Next();
   EXPECT_STREQ(snare->name, "Snare");

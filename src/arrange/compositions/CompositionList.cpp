@@ -92,6 +92,9 @@ void FillCompositionPoolList(ChooserEntries& list) {
 
 void OpenCompositionPoolColumn(Iactor& window, Chooser& list, Button& recordButton, std::int32_t width) {
   const std::int32_t height = window.Bounds().height;
+  // A composer without room (its frame reduced to the title and buttons)
+  // shows no list, which would lie over the frame's title.
+  if (height <= 0) return;
   recordButton.layoutReference = &ArrangeLayouts[kLoopArrangeRecordLayout];
   SetupMediumTextButton(recordButton, "Record Jam Session", static_cast<std::int32_t>(kRecordJamCode));
   recordButton.behaviour = kSwitchButton;

@@ -24,6 +24,7 @@
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
+#include "shell/fields/PositionText.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
@@ -112,6 +113,8 @@ void OpenSongComposerWidgets(SongComposer& w) {
   if (ShowSongComposerPool != 0) OpenCompositionPoolColumn(w, w.poolList, w.recordButton, SongPoolWidth());
   LayoutCornerButtons(w, {{"Options", kSongOptionsCode}});
   LayoutJumpButtons(w);
+  // Past an endless part the song scrolls by its own rule.
+  SetEndlessArrangementScrollEnd([] { return SongComposerEndlessScrollEnd(PositionBeatsPerBar); });
   LayoutHorizontalScrollBar(s, w);
   LayoutVerticalScrollBar(s, w);
   SetArrangementScrollBars(&s.hScrollBar, &s.vScrollBar);
@@ -148,6 +151,12 @@ void LayoutSongComposer(std::int32_t height, std::int32_t width) {
 }
 
 void UpdateSongComposerHScroll() { UpdateHorizontalScrollBar(TheEditSession()); }
+
+std::int32_t SongComposerEndlessScrollEnd(std::int32_t beatsPerBar) {
+  constexpr std::int64_t kBarsPastAnEndlessPart = 8001;
+  const std::int64_t beats = (beatsPerBar > 0 ? beatsPerBar : 4) * kBarsPastAnEndlessPart;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(beats, kHorizontalScrollRange));
+}
 void UpdateSongComposerVScroll() { UpdateVerticalScrollBar(TheEditSession()); }
 
 std::int32_t CheckSongComposerComposition() {

@@ -47,6 +47,9 @@ SongComposer& TheSongComposer();
 void OpenSongComposer(bool restore);
 void LayoutSongComposer(std::int32_t height, std::int32_t width);
 void UpdateSongComposerHScroll();
+// How far the song scrolls past an endless part: 8001 bars of its metre, at
+// most the farthest beat.
+std::int32_t SongComposerEndlessScrollEnd(std::int32_t beatsPerBar);
 void UpdateSongComposerVScroll();
 // -1 when the window may work on its composition; else it reopens the
 // right editor (or clears the frame) and answers 0.

@@ -35,11 +35,12 @@ NameBuffer StartingName(const char* given) {
   return name;
 }
 
-// The dialog of one name field; true after OK with the name in `name`.
-bool AskName(const char* title, const char* label, char* name) {
+// The dialog of one name field (at the screen point y, x, or -1 where
+// dialogs go); true after OK with the name in `name`.
+bool AskName(const char* title, const char* label, char* name, std::int32_t y = -1, std::int32_t x = -1) {
   NameBuffer text{};
   StrCopy(name, text.data(), kNameLength);
-  if (!EditTextInDialog(title, label, text.data(), kNameLength)) return false;
+  if (!EditTextInDialogAt(title, label, text.data(), kNameLength, y, x)) return false;
   StrCopy(text.data(), name, kNameLength);
   return true;
 }
@@ -119,13 +120,13 @@ void EditSequenceName(Sequence* sequence) {
   NotifyObjectChange(project, kRenameNotice, kSequenceCode, sequence);
 }
 
-void WaveNameDialog(Wave* wave) {
+void WaveNameDialog(Wave* wave, std::int32_t y, std::int32_t x) {
   if (wave == nullptr || wave->owner == nullptr) return;
   Project* project = wave->owner;
   // Unlinked while the name may change, and linked again (re-sorted) also
   // after Cancel.
   UnlinkWave(wave);
-  AskName("Wave Name", nullptr, wave->name);
+  AskName("Wave Name", nullptr, wave->name, y, x);
   LinkWave(project, wave);
 }
 

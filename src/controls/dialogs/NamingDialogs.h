@@ -1,5 +1,7 @@
 #pragma once
 // The dialogs that make and name the project's objects.
+#include <cstdint>
+
 #include "model/base/MusicalTime.h"
 
 namespace velto {
@@ -22,7 +24,9 @@ Program* NewProgramDialog();
 // a new name re-sorts the object in its list.
 void CompositionNameDialog(Composition* composition);
 void EditSequenceName(Sequence* sequence);
-void WaveNameDialog(Wave* wave);
+// Opened with its field at the screen point (y, x) when given (over the
+// name in a list), else where dialogs go.
+void WaveNameDialog(Wave* wave, std::int32_t y = -1, std::int32_t x = -1);
 void ProgramNameDialog(Program* program);
 
 }  // namespace velto

@@ -280,10 +280,15 @@ bool EditNumberInDialog(const char* label, std::int32_t& value, std::int32_t min
 }
 
 bool EditTextInDialog(const char* title, const char* label, char* text, int length) {
+  return EditTextInDialogAt(title, label, text, length, -1, -1);
+}
+
+bool EditTextInDialogAt(const char* title, const char* label, char* text, int length, std::int32_t y,
+                        std::int32_t x) {
   FramedUpdate dialog;
   dialog.style = kStyleFramed;
   InitTextField(*AddUpdater(dialog), label, text, std::clamp(length, 0, kMaxTextLength));
-  RunFramedUpdate(dialog, -1, -1, title);
+  RunFramedUpdate(dialog, y, x, title);
   return dialog.resultByte == kFramedUpdateOk;
 }
 

@@ -81,5 +81,9 @@ bool EditNumberInDialog(const char* label, std::int32_t& value, std::int32_t min
 // A dialog of one text field of at most `length` characters (the buffer
 // holds 256 bytes); true after OK, the text as it was after Cancel.
 bool EditTextInDialog(const char* title, const char* label, char* text, int length);
+// The same with its field at the screen point (y, x) (over the text it
+// edits in a list); -1 places it where dialogs go.
+bool EditTextInDialogAt(const char* title, const char* label, char* text, int length, std::int32_t y,
+                        std::int32_t x);
 
 }  // namespace velto

@@ -34,13 +34,17 @@ std::int32_t MeasuredValueWidth(Fader& fader) {
 
 void SendFader(Fader& fader, FourCC subKind) { SendEventToParent(fader, kFader, subKind, fader.code, fader.value); }
 
-// Where along the track the value lies, from the track's minimum end.
+// Where along the track the value lies, from the track's minimum end. A
+// value set from elsewhere may lie outside the range (a patch pitched
+// beyond the fader's two octaves): its thumb stands at the track's end
+// rather than over the value box or the label.
 std::int32_t ThumbOffset(const Fader& fader) {
   const std::int64_t span = static_cast<std::int64_t>(fader.maximum) - fader.minimum;
   if (span <= 0) return 0;
-  const double m = static_cast<double>(static_cast<std::int64_t>(fader.value) - fader.minimum) *
-                       FaderTrackLength(fader) / static_cast<double>(span) + 0.5;
-  return static_cast<std::int32_t>(std::clamp(m, -1e9, 1e9));
+  const std::int32_t track = FaderTrackLength(fader);
+  const double m = static_cast<double>(static_cast<std::int64_t>(fader.value) - fader.minimum) * track /
+                       static_cast<double>(span) + 0.5;
+  return static_cast<std::int32_t>(std::clamp(m, 0.0, static_cast<double>(std::max(track, 0))));
 }
 
 void DrawBody(Fader& fader, std::int32_t state) {

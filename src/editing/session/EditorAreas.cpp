@@ -26,18 +26,9 @@ constexpr FourCC kZoomButtonCode = MakeCode("ZOOM");
 constexpr std::int32_t kTrackHeaderBase = 48;
 constexpr std::int32_t kLargestSectionEnd = 0x3FFFFFF;
 
-// The farthest beat a composition with an endless part scrolls to: a song
-// reaches 8001 bars of its own metre (4/4 without a composition), other
-// arrangements the farthest beat.
-std::int32_t EndlessScrollRange(const Composition* composition) {
-  constexpr std::int32_t kSongBarsReached = 8001;
-  std::int32_t beats = 4;
-  if (composition != nullptr) {
-    if (composition->type != kSongComposition) return kHorizontalScrollRange;
-    if (composition->beatsPerBar > 0) beats = composition->beatsPerBar;
-  }
-  return std::min(beats * kSongBarsReached, kHorizontalScrollRange);
-}
+// The arrangement window's own scroll end past an endless part; none: the
+// farthest beat.
+std::int32_t (*endlessArrangementScrollEnd)() = nullptr;
 
 std::int32_t MarginOrZero(std::int16_t margin) { return margin == kMarginNotGiven ? 0 : margin; }
 
@@ -179,6 +170,12 @@ void LayoutFooterButtons(Iactor& parent, std::initializer_list<FooterButtonSpec>
   }
 }
 
+std::int32_t ArrangementScrollEnd(Ticks latestEnd) {
+  return latestEnd > kLargestSectionEnd ? kHorizontalScrollRange : BeatOf(2 * std::int64_t{latestEnd});
+}
+
+void SetEndlessArrangementScrollEnd(std::int32_t (*scrollEnd)()) { endlessArrangementScrollEnd = scrollEnd; }
+
 void LayoutHorizontalScrollBar(EditSession& session, Iactor& parent) {
   if (OpenBarIn(session.hScrollBar, session.hScrollArea, parent, kHorizontalZoom, kHorizontalScrollRange,
                 kHorizontalScrollCode)) {
@@ -194,9 +191,11 @@ void UpdateHorizontalScrollBarOf(const EditSession& session, ScrollBar& bar) {
   std::int32_t start = 0;
   std::int32_t end = 0;
   if (ArrangementHosted()) {
-    const Composition* composition = CurrentComposition();
-    const Ticks latest = LatestPartEnd(composition);
-    maximum = latest > kLargestSectionEnd ? EndlessScrollRange(composition) : BeatOf(2 * std::int64_t{latest});
+    const Ticks latest = LatestPartEnd(CurrentComposition());
+    maximum = ArrangementScrollEnd(latest);
+    if (latest > kLargestSectionEnd && endlessArrangementScrollEnd != nullptr) {
+      maximum = endlessArrangementScrollEnd();
+    }
     start = BeatOf(session.windowStart);
     end = BeatOf(session.windowEnd);
   } else if (const Part* part = TheEditModule().editedPart; part != nullptr) {
@@ -231,7 +230,9 @@ void UpdateVerticalScrollBarOf(const EditSession& session, ScrollBar& bar) {
 void LayoutZoomButton(EditSession& session, Iactor& parent) {
   CloseIactor(session.zoomButton);
   IconPicture* icon = SkinIconPicture(kIconWorld);
-  if (icon == nullptr) return;
+  // Without a corner (an editor without room) the button would lie at the
+  // window's origin, over its frame's title.
+  if (icon == nullptr || session.zoomCorner.IsEmpty()) return;
   SetupIconButton(session.zoomButton, icon, static_cast<std::int32_t>(kZoomButtonCode));
   OpenIactor(session.zoomButton, &parent, session.zoomCorner.top, session.zoomCorner.left);
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "kernel/bytes/FourCC.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 
@@ -41,6 +42,12 @@ void LayoutHorizontalScrollBar(EditSession& session, Iactor& parent);
 void UpdateHorizontalScrollBar(EditSession& session);
 // The same values for a client's own bar (the Song Composer's).
 void UpdateHorizontalScrollBarOf(const EditSession& session, ScrollBar& bar);
+// The beat an arrangement scrolls to: twice its parts' latest end, or the
+// farthest beat once a part is endless.
+std::int32_t ArrangementScrollEnd(Ticks latestEnd);
+// The hosted arrangement's own scroll end past an endless part (the Song
+// Composer's bars of its metre); null gives the farthest beat again.
+void SetEndlessArrangementScrollEnd(std::int32_t (*scrollEnd)());
 void LayoutVerticalScrollBar(EditSession& session, Iactor& parent);
 void UpdateVerticalScrollBar(EditSession& session);
 void UpdateVerticalScrollBarOf(const EditSession& session, ScrollBar& bar);

@@ -7,6 +7,8 @@
 #include "gui/objects/Iactor.h"
 #include "gui/events/InputEvent.h"
 #include "gui/window/MainWindow.h"
+#include "kernel/base/OsClock.h"
+#include "kernel/system/BusyWait.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -185,8 +187,12 @@ void JumpToPlayerEditor() {
 
 void PreviewNote(PlayerId sound, std::int32_t key) {
   StartNotePreview(sound, key, 127);
-  while (ButtonHeld()) {
-  }
+  const std::uint32_t started = TickCount();
+  WaitMouseRelease();
+  // A touchpad's tap lets go within milliseconds: the note still sounds
+  // long enough to be heard.
+  const auto held = static_cast<std::int32_t>(TickCount() - started);
+  if (held < kShortestPreviewMs) RestMs(kShortestPreviewMs - held);
   StopNotePreview(sound, key);
 }
 

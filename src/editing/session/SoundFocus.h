@@ -22,7 +22,9 @@ std::int32_t SelectEditedPlayer(const Event* event);
 FourCC PartEditorCode(const struct Sequence* sequence);
 void OpenPartEditor();
 void JumpToPlayerEditor();
-// Plays the key on the sound until the mouse buttons are released.
+// Plays the key on the sound until the mouse buttons are released, and
+// at least kShortestPreviewMs, so that a quick click is heard too.
+inline constexpr std::int32_t kShortestPreviewMs = 200;
 void PreviewNote(PlayerId sound, std::int32_t key);
 // Plays the event through the edited part's player while a mouse button or Tab is held.
 void PreviewEvent(const Event& event);

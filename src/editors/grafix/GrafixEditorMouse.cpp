@@ -348,11 +348,7 @@ void MoveLaneByDrag(GrafixEditor& w) {
 
 void PreviewLaneKey(const LaneMask& mask) {
   if (mask.eventType != kNoteEvent || mask.player == -1 || mask.number < 0) return;
-  const auto player = static_cast<PlayerId>(mask.player);
-  const std::int32_t key = std::clamp(mask.number, 0, 127);
-  StartNotePreview(player, key, 127);
-  WaitMouseRelease();
-  StopNotePreview(player, key);
+  PreviewNote(static_cast<PlayerId>(mask.player), std::clamp(mask.number, 0, 127));
 }
 
 void ChooseSplitKey(GrafixEditor& w, const Program& program) {

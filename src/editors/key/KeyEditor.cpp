@@ -74,6 +74,7 @@ void KeyEditor::Layout(std::int32_t height, std::int32_t width) {
   SetTitleText(*this, "This is the Key Editor");
   SetHelpKeyText(*this, "The Key Editor");
   hoverLane = -1;
+  hoverLit = false;
   lastPollX = -1;
   mouseForm = static_cast<std::int8_t>(Tool());
 }

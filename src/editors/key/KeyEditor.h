@@ -29,6 +29,7 @@ class KeyEditor final : public SequenceEditor {
   std::int32_t firstLane = 67;
   std::int32_t lastLane = 92;  // one past the last shown lane
   std::int32_t hoverLane = -1;
+  bool hoverLit = false;  // the hover lane's key is drawn lit
   std::int32_t lastPollX = -1;
   Button playerButton;
 };
@@ -62,6 +63,9 @@ void DrawNoteLanes(bool all);
 void PaintNoteLanes(bool all);
 void DrawNoteLane(std::int32_t lane);
 void ToggleKeyHighlight(std::int32_t lane);
+// A key of the column was played with a click and let go: it is drawn
+// released, and stays so while the pointer rests on it.
+void ShowKeyReleased(std::int32_t lane);
 // The session's lane-fit callback: the keys of the notes, 7 around.
 void FitKeyLanes();
 void RedrawKeyColumnNow();

@@ -233,6 +233,7 @@ void DrawKeyColumn() {
   }
   // The column shows no highlight now: the echo starts from the newest input.
   w.hoverLane = -1;
+  w.hoverLit = false;
   RestartMidiInputEcho();
 }
 
@@ -266,6 +267,13 @@ void ToggleKeyHighlight(std::int32_t lane) {
   if (y < s.lanes.top || y >= s.lanesBottom) return;
   KeyEditorDrawing drawing;
   InvertRect(y + 1, s.laneHeaders.left + 1, s.laneHeight - 2, s.laneHeaders.width - 2);
+}
+
+void ShowKeyReleased(std::int32_t lane) {
+  KeyEditor& w = TheKeyEditor();
+  if (w.hoverLit) ToggleKeyHighlight(w.hoverLane);
+  w.hoverLane = lane;
+  w.hoverLit = false;
 }
 
 void RedrawKeyColumnNow() {
@@ -329,9 +337,10 @@ void KeyEditor::Poll() {
   if (y >= s.lanes.top && y < s.lanesBottom && x >= 0 && x < s.lanes.Right()) {
     const std::int32_t lane = YToLane(y);
     if (lane != hoverLane) {
-      ToggleKeyHighlight(hoverLane);
+      if (hoverLit) ToggleKeyHighlight(hoverLane);
       ToggleKeyHighlight(lane);
       hoverLane = lane;
+      hoverLit = true;
     }
   }
   const bool overKeys = x >= 0 && x < s.lanes.left;

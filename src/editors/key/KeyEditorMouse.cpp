@@ -81,11 +81,8 @@ PlayerId PreviewPlayer() {
 
 // Heard as the part plays it: with the part's transpose.
 void PreviewKey(std::int32_t key) {
-  key = std::clamp(key + PartTranspose(EditedPart()), 0, 127);
-  const PlayerId player = PreviewPlayer();
-  StartNotePreview(player, key, 127);
-  WaitMouseRelease();
-  StopNotePreview(player, key);
+  PreviewNote(PreviewPlayer(), std::clamp(key + PartTranspose(EditedPart()), 0, 127));
+  ShowKeyReleased(LaneOfKey(key));
 }
 
 void UpdateSelectedFilter() {

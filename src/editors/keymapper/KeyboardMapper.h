@@ -73,7 +73,7 @@ inline constexpr std::array<std::uint8_t, 3> kKeyModes{'C', 'G', 'T'};
 
 // ---- what the window does (the event handler and tests call these)
 // Selects a key's row; the project's current part becomes its part when it
-// has a sequence.
+// has a sequence, and stays as it is otherwise.
 void SelectKeyRow(KeyboardMapperWindow& window, std::int32_t key);
 // Moves the current key by `delta` (bounded to 0..127), scrolling the table
 // so that a key leaving the shown rows ends up in its middle.

@@ -205,7 +205,10 @@ void RunAssignRange(KeyboardMapperWindow& window) {
 void SelectKeyRow(KeyboardMapperWindow& window, std::int32_t key) {
   window.currentKey = std::clamp(key, 0, 127);
   Part* part = MappedKeyPart(window.currentKey);
-  if (CurrentProject() != nullptr) SetCurrentPart(part != nullptr && part->sequence != nullptr ? part : nullptr, false);
+  // A key without a sequence leaves the current part alone: were it
+  // cleared, the sequence editor showing it would give the Structure Frame
+  // to the Song Composer while the user picks the key's sequence.
+  if (CurrentProject() != nullptr && part != nullptr && part->sequence != nullptr) SetCurrentPart(part, false);
   RedrawKeyMapper(window);
 }
 

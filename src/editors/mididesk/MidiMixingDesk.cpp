@@ -146,7 +146,9 @@ void SetMixingDeskStripPlayer(PlayerId player) {
     desk.player = player;
     return;
   }
-  desk.player = MakePlayerId(kMidiPlayerKind, 0);
+  // Without a MIDI player (no MIDI ports) the desk plays through none and
+  // says so, rather than naming an empty player "?".
+  desk.player = NoPlayerId;
   const Project* project = CurrentProject();
   if (project == nullptr) return;
   const PlayerId current = MakePlayerId(kMidiPlayerKind, static_cast<std::uint32_t>(project->currentMidiPlayer & 0x7F));

@@ -54,7 +54,7 @@ MidiMixingDesk& TheMidiMixingDesk();
 void OpenMidiMixingDesk(bool restore);
 void InstallMidiMixingDeskActions();
 // 0xFF000000 stands for the project's current MIDI player, or the first
-// MIDI player there is.
+// MIDI player there is, or no player ("No Player") without any.
 void SetMixingDeskStripPlayer(PlayerId player);
 // The desk opened on one Synth Rack instrument (kind 4, channel 0) instead
 // of the current MIDI player.

@@ -92,6 +92,29 @@ void DrawSheetPart(const PictureSheet& sheet, std::int32_t sourceY, std::int32_t
   }
 }
 
+bool ScalePictureSheet(const PictureSheet& source, std::int32_t factor, PictureSheet& scaled) {
+  FreeSheet(scaled);
+  const Canvas* from = BitmapCanvas(source.picture.bitmap);
+  if (from == nullptr || factor < 1 || factor > 16) return false;
+  BitmapHandle bitmap = NewBitmap(from->Height() * factor, from->Width() * factor, from->BitsPerPixel());
+  Canvas* to = BitmapCanvas(bitmap);
+  if (to == nullptr) return false;
+  for (std::int32_t y = 0; y < to->Height(); ++y) {
+    for (std::int32_t x = 0; x < to->Width(); ++x) to->StoreRawPixel(y, x, from->RawPixel(y / factor, x / factor));
+  }
+  scaled.picture = source.picture;
+  scaled.picture.bitmap = std::move(bitmap);
+  scaled.picture.frameHeight = static_cast<std::int16_t>(source.picture.frameHeight * factor);
+  scaled.picture.frameWidth = static_cast<std::int16_t>(source.picture.frameWidth * factor);
+  scaled.fields = source.fields;
+  scaled.fieldCount = source.fieldCount;
+  for (std::int32_t i = 0; i < scaled.fieldCount; ++i) {
+    Rect& r = scaled.fields[static_cast<std::size_t>(i)].rect;
+    r = MakeRect(r.top * factor, r.left * factor, r.height * factor, r.width * factor);
+  }
+  return true;
+}
+
 std::int32_t IsClickOnSheetField(const PictureSheet& sheet, std::uint32_t code) {
   const SheetField* field = FindSheetField(sheet, code);
   if (field == nullptr || IsClick() == 0) return 0;

@@ -51,6 +51,10 @@ std::int32_t LoadSheet(PictureSheet& sheet, const char* path, bool masked, std::
 void ReadSheetFields(FileObject& file, PictureSheet& sheet);
 // Frees the bitmap; the sheet keeps no fields.
 void FreeSheet(PictureSheet& sheet);
+// `scaled` becomes the sheet enlarged by a whole `factor` (1 to 16): each
+// pixel a factor x factor square, each field's rectangle times the factor,
+// its colours kept. False (and `scaled` freed) without a bitmap or room.
+bool ScalePictureSheet(const PictureSheet& source, std::int32_t factor, PictureSheet& scaled);
 
 // The index of the field with the code, the code itself for 0 to 63, or -1.
 std::int32_t SheetFieldIndex(const PictureSheet& sheet, std::uint32_t code);

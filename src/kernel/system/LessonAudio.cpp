@@ -15,9 +15,11 @@ std::int32_t playing = 0;
 
 }  // namespace
 
-void OpenLessonAudio(std::int32_t sampleRate) {
+bool OpenLessonAudio(std::int32_t sampleRate) {
   const int error = platform::OpenWaveOutput(sampleRate);
-  if (error != 0) ReportError(1, kHard, kOpenFailed, "Couldn't open audio (%i)", error);
+  if (error == 0) return true;
+  ReportError(0, kHard, kOpenFailed, "Couldn't open audio (%i)", error);
+  return false;
 }
 
 void CloseLessonAudio() {

@@ -5,9 +5,10 @@
 
 namespace velto {
 
-// Opens the output for the rate; a failure reports HARD 3371 "Couldn't open
-// audio (%i)" and leaves no output.
-void OpenLessonAudio(std::int32_t sampleRate);
+// Opens the output for the rate; false when it did not open, after HARD
+// 3371 "Couldn't open audio (%i)" went to the log (the lesson says once
+// that it plays without sound, rather than stopping on a box).
+bool OpenLessonAudio(std::int32_t sampleRate);
 // Closes it; a failure reports HARD 3380 "Couldn't close audio (%i)". The
 // playing flag becomes 0.
 void CloseLessonAudio();

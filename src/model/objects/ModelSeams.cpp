@@ -82,6 +82,7 @@ ModelSeams StandIns() {
                     .holdPart = CountPartHold,
                     .holdSequence = CountSequenceHold,
                     .schedulePart = NothingForPart,
+                    .releaseKeyMapPart = DetachKeyMapPart,
                     .unschedulePart = NothingForPart,
                     .setCycle = SetCycleFromLocators,
                     .holdRender = NothingWith};

@@ -52,6 +52,9 @@ struct ModelRealTimeSeams {
   void (*holdPart)(Part* part, bool on);          // part hold of the player
   void (*holdSequence)(Sequence* sequence, bool on);  // takes its parts out / back in
   void (*schedulePart)(Part* part);     // only parts of the current composition, not held
+  // A key of the key map lets its sequence go (the sequence is deleted):
+  // what the key sounds ends and the key is released.
+  void (*releaseKeyMapPart)(Part* part);
   void (*unschedulePart)(Part* part);
   // Sets the composition's cycle from its locators after a reorganisation.
   void (*setCycle)(Composition* composition);

@@ -198,7 +198,7 @@ void DeleteProject(Project* project) {
   while (Sequence* sequence = project->sequences) {
     ForgetSequenceInUndo(sequence);
     for (Part& part : project->keyMapParts) {
-      if (part.sequence == sequence) DetachKeyMapPart(&part);
+      if (part.sequence == sequence) TheModelSeams().realTime.releaseKeyMapPart(&part);
     }
     ClearSequence(sequence);
     UnlinkSequence(sequence);

@@ -157,7 +157,7 @@ void UnlinkSequence(Sequence* sequence) {
 void DeleteSequence(Sequence* sequence) {
   while (Part* part = sequence->parts) {
     if (IsKeyMapPart(part)) {
-      DetachKeyMapPart(part);
+      TheModelSeams().realTime.releaseKeyMapPart(part);
     } else {
       RemovePart(part);
       FreePart(part);

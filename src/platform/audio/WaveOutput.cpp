@@ -15,10 +15,13 @@ SDL_AudioDeviceID device = 0;
 
 }  // namespace
 
+// The output holds SDL's audio for as long as it is open (SDL counts the
+// holders), so each opening finds the driver the system offers then and
+// none stays behind after the lesson.
 int OpenWaveOutput(int sampleRate) {
   if (sampleRate <= 0 || sampleRate > 384000) return kBadRate;
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return kNoAudioSystem;
   CloseWaveOutput();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return kNoAudioSystem;
   SDL_AudioSpec wanted{};
   wanted.freq = sampleRate;
   wanted.format = AUDIO_S16SYS;
@@ -26,13 +29,16 @@ int OpenWaveOutput(int sampleRate) {
   wanted.samples = 1024;
   wanted.callback = nullptr;  // samples are queued, no callback
   device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  return device != 0 ? 0 : kNoDevice;
+  if (device != 0) return 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return kNoDevice;
 }
 
 int CloseWaveOutput() {
   if (device == 0) return kNotOpen;
   SDL_CloseAudioDevice(device);
   device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return 0;
 }
 

@@ -116,8 +116,12 @@ PlugInLoad OpenPlugInLibrary(const std::string& hostPath, PlugInLibrary& library
     error = LoaderError();
     return PlugInLoad::NotLoadable;
   }
-  void* entry = dlsym(handle, "VSTPluginMain");
-  if (entry == nullptr) entry = dlsym(handle, "main");
+  // The entry's names, newest first: some older plug-ins export only the
+  // capitalised one.
+  void* entry = nullptr;
+  for (const char* name : {"VSTPluginMain", "main", "Main"}) {
+    if (entry == nullptr) entry = dlsym(handle, name);
+  }
   if (entry == nullptr) {
     error = "no entry function";
     dlclose(handle);

@@ -11,7 +11,7 @@ namespace velto::platform {
 
 struct PlugInLibrary {
   void* handle = nullptr;
-  void* entry = nullptr;  // "VSTPluginMain", else "main"
+  void* entry = nullptr;  // "VSTPluginMain", else "main", else "Main"
 };
 
 enum class PlugInLoad { Loaded, NotLoadable, NoEntry };

@@ -90,6 +90,23 @@ void NameFromChosenPath(const char* path, LessonStep& step) {
 
 }  // namespace
 
+namespace {
+
+// A box of the clock's look holding `text` in `font`, standing on the frame
+// drawn around the lesson area, at its left or its right end; empty where
+// the screen has no room above the area.
+Rect BoxAboveArea(const Rect& area, const char* text, FontSize font, bool atRight) {
+  const LayoutBorders b = BordersOf(LayoutOfShell(kTeacherClockLayout));
+  const LayoutBorders i = BordersOf(LayoutOfShell(kTeacherInnerLayout));
+  const std::int32_t height = b.top + b.bottom + FontHeight(font);
+  const std::int32_t width = b.left + b.right + TextWidth(text, font);
+  const std::int32_t y = area.top - i.top - height;
+  if (y < 0) return {};
+  return MakeRect(y, atRight ? area.Right() + i.right - width : area.left - i.left, height, width);
+}
+
+}  // namespace
+
 LayoutBorders BordersOf(const Layout& layout) {
   LayoutBorders borders;
   borders.top = layout.topHeight;
@@ -139,12 +156,13 @@ bool LessonPlayer::Begin(const char* path) {
                          {TextWidth("<<", kSmallFont), TextWidth("Play", kSmallFont), TextWidth(">>", kSmallFont)});
   DrawFrameParts();
   rate_ = ReadLessonSampleRate();
-  OpenLessonAudio(rate_);
+  soundless_ = !OpenLessonAudio(rate_);
   editMode_ = IsEditLessonPath(path);
   playing_ = true;
   time_ = 0;
   Seek(0);
   DrawButton(places_.play, "Stop", true);
+  if (soundless_) DrawSoundlessNote();
   return true;
 }
 
@@ -177,21 +195,25 @@ void LessonPlayer::DrawClock() {
   // A pass comes every few milliseconds, a played lesson's clock changes
   // once a second: the frame keeps what was drawn until then.
   if (std::strcmp(text, clockShown_.data()) == 0) return;
-  const Layout& clock = LayoutOfShell(kTeacherClockLayout);
-  const LayoutBorders c = BordersOf(clock);
-  const LayoutBorders i = BordersOf(LayoutOfShell(kTeacherInnerLayout));
-  const std::int32_t height = c.top + c.bottom + FontHeight(kLargeFont);
-  const std::int32_t width = c.left + c.right + TextWidth(text, kLargeFont);
-  const std::int32_t y = places_.area.top - i.top - height;
-  if (y < 0) return;
-  const Rect box = MakeRect(y, places_.area.left - i.left, height, width);
+  const Rect box = BoxAboveArea(places_.area, text, kLargeFont, false);
+  if (box.IsEmpty()) return;
   const Rect bounds = frame_.Bounds();
   BeginIactorDraw(frame_, false);
   ClipToRect(box);
   DrawLayout(LayoutOfShell(kTeacherOutterLayout), 0, 0, 0, bounds.height, bounds.width);
-  DrawLayoutBoxText(box, kLargeFont, text, clock, false);
+  DrawLayoutBoxText(box, kLargeFont, text, LayoutOfShell(kTeacherClockLayout), false);
   EndIactorDraw(frame_);
   StrCopy(text, clockShown_.data(), static_cast<std::int32_t>(clockShown_.size()) - 1);
+}
+
+// Right above the lesson area, level with the clock at its left: the
+// lesson goes on meanwhile, its captions tell what it would have said.
+void LessonPlayer::DrawSoundlessNote() {
+  const Rect box = BoxAboveArea(places_.area, kSoundlessLessonText, kMediumFont, true);
+  if (box.IsEmpty()) return;
+  BeginIactorDraw(frame_, false);
+  DrawLayoutBoxText(box, kMediumFont, kSoundlessLessonText, LayoutOfShell(kTeacherClockLayout), false);
+  EndIactorDraw(frame_);
 }
 
 void LessonPlayer::ShowPicture(const LessonStep& step) {

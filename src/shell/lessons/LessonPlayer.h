@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gui/objects/IactorSeams.h"
+#include "gui/objects/IactorLayout.h"
 #include "gui/regions/Rect.h"
 #include "shell/lessons/LessonScript.h"
 
@@ -34,6 +34,8 @@ TeacherPlaces PlaceTeacher(std::int32_t screenHeight, std::int32_t screenWidth, 
 
 // The clock's text for a lesson time.
 void LessonClockText(std::int32_t milliseconds, bool editMode, char (&text)[64]);
+// Said once above the lesson area when the lesson's sound output did not open.
+inline constexpr const char* kSoundlessLessonText = "No sound output: the lesson plays without sound";
 
 class LessonPlayer {
  public:
@@ -57,6 +59,7 @@ class LessonPlayer {
   std::int32_t NextStep() const { return next_; }
   bool Playing() const { return playing_; }
   bool EditMode() const { return editMode_; }
+  bool Soundless() const { return soundless_; }
   const TeacherPlaces& Places() const { return places_; }
   const LessonScript& Script() const { return script_; }
   LessonScript& Script() { return script_; }
@@ -73,6 +76,7 @@ class LessonPlayer {
   void DrawFrameParts();
   void DrawButton(const Rect& rect, const char* text, bool pressed);
   void DrawClock();
+  void DrawSoundlessNote();
   void ShowPicture(const LessonStep& step);
   std::int32_t LastStepTime() const;
 
@@ -88,6 +92,7 @@ class LessonPlayer {
   std::array<char, 64> clockShown_ = {};  // the clock's text as the frame shows it
   bool playing_ = false;
   bool editMode_ = false;
+  bool soundless_ = false;  // the sound output did not open
 };
 
 // Lesson steps drawn and moved on the screen.

@@ -14,6 +14,14 @@ std::int32_t SectionBarExtra(std::int32_t width, std::int32_t barMargins, std::i
   return std::min((7 * room - 21 * sizes.small) / 2, widest);
 }
 
+std::int32_t StripScale(std::int32_t height, std::int32_t width, std::int32_t sheetHeight, const StripSizes& sizes) {
+  const std::int32_t across = sizes.hot + 7 * sizes.small;
+  if (sheetHeight <= 0 || across <= 0) return 1;
+  const std::int32_t tall = height / sheetHeight;
+  const std::int32_t wide = (width - sizes.left - sizes.right) / across;
+  return std::max(std::min(tall, wide), 1);
+}
+
 std::array<StripPlace, kMixerStripCount> PlaceStrips(std::int32_t height, std::int32_t width, int selected,
                                                      const StripSizes& sizes) {
   std::int32_t hot = sizes.hot + sizes.left + sizes.right;

@@ -24,6 +24,13 @@ struct StripSizes {
 std::int32_t SectionBarExtra(std::int32_t width, std::int32_t barMargins, std::int32_t widest,
                              const StripSizes& sizes);
 
+// The whole number the strips are drawn enlarged by in a desk's strip room
+// of `height` by `width` (the section bar at its narrowest taken off): as
+// large as the room's height allows for a sheet `sheetHeight` high and its
+// width for the hot strip and seven narrow ones of whole sheets; at least 1.
+// An enlarged Sound Frame so shows the strips at its size, readable.
+std::int32_t StripScale(std::int32_t height, std::int32_t width, std::int32_t sheetHeight, const StripSizes& sizes);
+
 struct StripPlace {
   Rect strip;  // the whole strip, in the strip area
   Rect sheet;  // where its sheet picture goes

@@ -31,7 +31,11 @@ class AudioMixingDesk final : public Iactor {
   AudioMixingDesk();
   std::int32_t Draw(FourCC code) override;  // nothing: the strips draw themselves
   std::int32_t HandleEvent() override;
-  std::int32_t Query(FourCC, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return 0; }
+  // The desk may be enlarged (a click on the Sound Frame's title, Toggle
+  // Sound Window): its strips then grow with the frame.
+  std::int32_t Query(FourCC code, std::int32_t argument, std::int32_t, std::int32_t, std::int32_t) override {
+    return code == kQueryCan && static_cast<FourCC>(argument) == kQueryMaximise ? -1 : 0;
+  }
 
   int section = kChannelsSection;
   std::array<int, kMixerSectionCount> selectedStrip{};
@@ -51,8 +55,11 @@ class AudioMixingDesk final : public Iactor {
 };
 
 AudioMixingDesk& TheAudioMixingDesk();
+// The strips' sheets as the desk draws them: the skin's, enlarged by the
+// desk's strip scale (StripScale) when its frame has room.
 const PictureSheet& HotStripSheet();
 const PictureSheet& SmallStripSheet();
+std::int32_t MixingDeskStripScale();
 
 // Hosts the desk in the Sound Frame (SDMD); `restore` brings a minimised
 // frame back first.

@@ -104,7 +104,9 @@ void SourceLinesIn(int strip) {
   for (int line = 0; line < 2; ++line) {
     const std::uint32_t code = Numbered(MakeCode("frm1"), line);
     OwnImage(sheet, strip, code);
-    FieldText(sheet, MakeCode("frm1"), Place(sheet, strip, code), kLines[Section()][line], kSmallFont);
+    // Small on the skin's own sheet; enlarged strips have room for more.
+    const FontSize font = MixingDeskStripScale() > 1 ? -1 : kSmallFont;
+    FieldText(sheet, MakeCode("frm1"), Place(sheet, strip, code), kLines[Section()][line], font);
   }
 }
 

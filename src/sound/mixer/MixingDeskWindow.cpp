@@ -2,6 +2,7 @@
 // section bar and the strips' places, the choice of section and strip, the
 // periodic redraw, the keys.
 #include <algorithm>
+#include <memory>
 
 #include "controls/ControlBasics.h"
 #include "gui/events/InputEvent.h"
@@ -29,14 +30,49 @@ constexpr std::int32_t kOutputsButton = static_cast<std::int32_t>(MakeCode("out"
 constexpr std::int32_t kSectionButtons[kMixerSectionCount] = {kChannelsButton, kAuxButton, kOutputsButton};
 constexpr const char* kSectionTexts[kMixerSectionCount] = {"Channels", "Aux-Groups", "Outputs"};
 
-StripSizes SizesOfSkin() {
+const PictureSheet& SkinHotSheet() { return MainTemplate(kMixingDeskHotChannelTemplate); }
+const PictureSheet& SkinSmallSheet() { return MainTemplate(kMixingDeskSmallChannelTemplate); }
+
+StripSizes SizesOf(const PictureSheet& hot, const PictureSheet& small) {
   const Layout& layout = GetLayout(&SoundLayouts[kAudioMixingDeskLayout]);
   StripSizes sizes;
-  sizes.hot = HotStripSheet().picture.frameWidth;
-  sizes.small = SmallStripSheet().picture.frameWidth;
+  sizes.hot = hot.picture.frameWidth;
+  sizes.small = small.picture.frameWidth;
   sizes.left = MarginOrNone(layout.leftMargin);
   sizes.right = MarginOrNone(layout.rightMargin);
   return sizes;
+}
+StripSizes SizesOfSkin() { return SizesOf(HotStripSheet(), SmallStripSheet()); }
+
+// The strips' sheets at the desk's scale: the skin's own at 1, else copies
+// enlarged when the scale or the skin changes (the skin's bitmaps are
+// watched, not held).
+struct DeskSheets {
+  std::int32_t scale = 1;
+  std::weak_ptr<Bitmap> hotSource, smallSource;
+  PictureSheet hot, small;
+};
+DeskSheets& ScaledSheets() {
+  static DeskSheets sheets;
+  return sheets;
+}
+
+void ScaleDeskSheets(std::int32_t scale) {
+  DeskSheets& sheets = ScaledSheets();
+  const BitmapHandle& hot = SkinHotSheet().picture.bitmap;
+  const BitmapHandle& small = SkinSmallSheet().picture.bitmap;
+  if (scale == sheets.scale && sheets.hotSource.lock() == hot && sheets.smallSource.lock() == small) return;
+  sheets.hotSource = hot;
+  sheets.smallSource = small;
+  sheets.scale = scale;
+  if (scale > 1 && ScalePictureSheet(SkinHotSheet(), scale, sheets.hot) &&
+      ScalePictureSheet(SkinSmallSheet(), scale, sheets.small)) {
+    return;
+  }
+  // At the skin's size, or without room for enlarged copies.
+  FreeSheet(sheets.hot);
+  FreeSheet(sheets.small);
+  sheets.scale = 1;
 }
 
 void LightSectionButtons(AudioMixingDesk& desk) {
@@ -84,6 +120,8 @@ void OpenDeskChildren(AudioMixingDesk& desk) {
   const std::int32_t widest = EqualizeBarButtonWidths(bar, nullptr);
   const Layout& contour = GetLayout(bar.layoutReference);
   const std::int32_t margins = MarginOrNone(contour.leftMargin) + MarginOrNone(contour.rightMargin);
+  ScaleDeskSheets(StripScale(bounds.height, bounds.width - margins - widest, SkinHotSheet().picture.frameHeight,
+                             SizesOf(SkinHotSheet(), SkinSmallSheet())));
   const std::int32_t barWidth = SectionBarExtra(bounds.width, margins, widest, SizesOfSkin()) + margins + widest;
   MoveIactor(bar, 0, 0, 0, 0, '=', bounds.height, '=', barWidth);
   ArrangeButtonBar(bar, kVertical, nullptr);
@@ -111,8 +149,9 @@ AudioMixingDesk& TheAudioMixingDesk() {
   return desk;
 }
 
-const PictureSheet& HotStripSheet() { return MainTemplate(kMixingDeskHotChannelTemplate); }
-const PictureSheet& SmallStripSheet() { return MainTemplate(kMixingDeskSmallChannelTemplate); }
+const PictureSheet& HotStripSheet() { return ScaledSheets().scale > 1 ? ScaledSheets().hot : SkinHotSheet(); }
+const PictureSheet& SmallStripSheet() { return ScaledSheets().scale > 1 ? ScaledSheets().small : SkinSmallSheet(); }
+std::int32_t MixingDeskStripScale() { return ScaledSheets().scale; }
 
 std::int32_t AudioMixingDesk::Draw(FourCC) { return kHandled; }
 

@@ -26,9 +26,13 @@ constexpr std::int32_t kSilenceDb = -48;
 constexpr double kLowestFactor = 0.5;
 constexpr double kHighestFactor = 2.0;
 
+// The length of the sound without the silence around it. Trimmed to the
+// loud frames themselves, not snapped to zero crossings: after a last loud
+// frame that is positive, trailing silence holds no rising crossing, so a
+// snapped end would keep the silence of one copy and not of the other.
 std::int32_t TrimmedLength(const Wave& wave) {
   std::int32_t start = 0, end = WaveFrameCount(&wave);
-  TrimToThreshold(&wave, start, end, kSilenceDb, true);
+  TrimToThreshold(&wave, start, end, kSilenceDb, false);
   return end - start;
 }
 

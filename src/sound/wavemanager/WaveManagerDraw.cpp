@@ -3,12 +3,15 @@
 #include <cstring>
 #include <string>
 
+#include "controls/ControlBasics.h"
 #include "controls/filechooser/FileChooser.h"
 #include "gui/canvas/ClipGuard.h"
+#include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/regions/Rect.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
+#include "gui/skin/Layout.h"
 #include "gui/skin/Icon.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/text/Format.h"
@@ -59,6 +62,12 @@ std::string FittedSource(const std::string& source, std::int32_t columnWidth) {
   return text;
 }
 
+// The rows look as the skin's list rows do (its pop-up lists'): dark in a
+// dark skin, light in a light one, each closed by a faint line of the
+// rows' text colour.
+const Layout& RowLook() { return GetLayout(LayoutSetting(kChooserEntryLayout)); }
+ColourWord RowLineColour() { return BlendColour(LayoutBack(RowLook(), 0), LayoutFore(RowLook(), 0), 1, 5); }
+
 void DrawTitles(const WaveManagerWindow& window) {
   const WaveManagerLayout& layout = window.layout;
   SetColours(FrameForeColour(window), FrameBackColour(window));
@@ -74,7 +83,7 @@ void DrawWaveRow(const WaveManagerLayout& layout, std::int32_t y, const Wave& wa
   DrawIconFrame(kIconSelect, y, layout.left[kWaveMarkColumn], layout.rowHeight, wave.IsSelected() ? 1 : 0);
   DrawIconFrame(kIconSpeaker, y, layout.left[kWavePlayColumn], layout.rowHeight, 0);
   const WaveRowTexts texts = RowTextsOf(wave);
-  SetColours(kBlack, kWhite);
+  SetColours(LayoutFore(RowLook(), 0), LayoutBack(RowLook(), 0));
   DrawCellText(layout, kWaveNameColumn, y, texts.name);
   DrawCellText(layout, kWaveSourceColumn, y, FittedSource(texts.source, layout.width[kWaveSourceColumn]));
   DrawCellText(layout, kWaveRateColumn, y, texts.rate);
@@ -150,8 +159,8 @@ void DrawWaveManager(WaveManagerWindow& window) {
   DrawTitles(window);
   for (std::int32_t row = 0; row < layout.visibleRows; ++row) {
     const std::int32_t y = layout.listTop + row * layout.rowHeight;
-    FillRect(y, 0, layout.rowHeight - 1, layout.scrollBarLeft, kWhite);
-    DrawHLine(y + layout.rowHeight - 1, 0, layout.scrollBarLeft - 1, kBlack);
+    FillRect(y, 0, layout.rowHeight - 1, layout.scrollBarLeft, LayoutBack(RowLook(), 0));
+    DrawHLine(y + layout.rowHeight - 1, 0, layout.scrollBarLeft - 1, RowLineColour());
     if (const Wave* wave = ListedWave(window.firstRow + row)) DrawWaveRow(layout, y, *wave);
   }
 }

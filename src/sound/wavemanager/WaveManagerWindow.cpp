@@ -127,10 +127,12 @@ bool HandleCellClick(WaveManagerWindow& window) {
   Wave* wave = ListedWave(WaveManagerRowAt(window, MouseY()));
   if (wave == nullptr) return true;
   switch (column) {
-    case kWaveNameColumn:
-      WaveNameDialog(wave);
+    case kWaveNameColumn: {
+      const Rect cell = CellOnScreen(window, kWaveNameColumn);
+      WaveNameDialog(wave, cell.top, cell.left);
       Redraw(window);
       break;
+    }
     case kWavePlayColumn: PlayWave(*wave); break;
     case kWaveSourceColumn:
       if (AnyModifierHeld()) EditSource(window, *wave);

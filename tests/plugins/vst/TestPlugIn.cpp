@@ -11,6 +11,8 @@
 //     first processing call (a memory fault, as a broken plug-in would)
 //   7 "TestStall": a gain that loads and checks well, then never returns
 //     from its first processing call
+//   8 "TestMainOnly": the gain, its entry exported only as "Main"
+//   9 "TestNoEntry": the gain, its entry under a name no host looks for
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -22,6 +24,14 @@
 
 #ifndef TEST_PLUGIN_KIND
 #define TEST_PLUGIN_KIND 0
+#endif
+
+#if TEST_PLUGIN_KIND == 8
+#define TEST_PLUGIN_ENTRY Main
+#elif TEST_PLUGIN_KIND == 9
+#define TEST_PLUGIN_ENTRY NotAPlugInEntry
+#else
+#define TEST_PLUGIN_ENTRY VSTPluginMain
 #endif
 
 namespace {
@@ -244,7 +254,7 @@ std::intptr_t Dispatcher(vst::AEffect* effect, std::int32_t opcode, std::int32_t
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::HostCallback host) {
+extern "C" __attribute__((visibility("default"))) vst::AEffect* TEST_PLUGIN_ENTRY(vst::HostCallback host) {
   if (TEST_PLUGIN_KIND == 3) {
     __builtin_trap();
   }
