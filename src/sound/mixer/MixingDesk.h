@@ -51,6 +51,10 @@ class AudioMixingDesk final : public Iactor {
 };
 
 AudioMixingDesk& TheAudioMixingDesk();
+// What the desk remembers while the program runs, as a new run starts it:
+// the Channels section shown, each section's first strip the hot one (whose
+// insert slots a user picks from), no clip lit.
+void ForgetMixingDeskChoices();
 const PictureSheet& HotStripSheet();
 const PictureSheet& SmallStripSheet();
 

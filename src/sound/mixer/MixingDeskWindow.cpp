@@ -111,6 +111,15 @@ AudioMixingDesk& TheAudioMixingDesk() {
   return desk;
 }
 
+void ForgetMixingDeskChoices() {
+  AudioMixingDesk& desk = TheAudioMixingDesk();
+  desk.section = kChannelsSection;
+  desk.selectedStrip.fill(0);
+  for (auto& section : desk.clipLatch) {
+    for (auto& strip : section) strip[0] = strip[1] = 0;
+  }
+}
+
 const PictureSheet& HotStripSheet() { return MainTemplate(kMixingDeskHotChannelTemplate); }
 const PictureSheet& SmallStripSheet() { return MainTemplate(kMixingDeskSmallChannelTemplate); }
 
