@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "BenchEngine.h"
+#include "BenchMust.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
 #include "realtime/mix/PeakMeter.h"
@@ -63,6 +64,8 @@ void BM_BlockWithSixteenVoicesAndTheDesk(benchmark::State& state) {
   state.counters["block_share_percent"] = 100.0 * perBlock / blockSeconds;
   state.counters["ns_per_voice_second"] = 1e9 * perBlock / (blockSeconds * ActiveVoiceCount());
   state.counters["voices"] = ActiveVoiceCount();
+  bench::Holds(state, ActiveVoiceCount() == kVoiceCount,
+               "the voices did not all sound to the end: the figures count work that was not done");
 }
 BENCHMARK(BM_BlockWithSixteenVoicesAndTheDesk)->Unit(benchmark::kMicrosecond);
 

@@ -4,7 +4,7 @@
 // device locked and summed into 16-bit stereo as the file takes it.
 // realtime_factor is the song's length over the processor time the render
 // took (goal: at least 50 on one core); last_block_peak shows the render
-// still sounds at its end.
+// still sounds at its end (a silent one ends with an error instead).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchEngine.h"
+#include "BenchMust.h"
 #include "PairTiming.h"
 #include "model/objects/SoundObjectSeams.h"
 #include "plugins/base/EffectInstance.h"
@@ -51,8 +52,10 @@ void BM_MixDownOfThreeMinutesWithSixteenVoicesAndFourEffects(benchmark::State& s
   std::vector<std::uint8_t> file(static_cast<std::size_t>(kBlock) * 4);
   double cpu = 0.0;
   for (auto _ : state) {
-    bench::StartSixteenVoices(&project);
+    // The render starts from a quiet engine: voices started before it would
+    // be stopped, and three minutes of silence timed.
     const OfflineRenderScope scope;
+    bench::StartSixteenVoices(&project);
     const double started = 1e9 * bench::ThreadCpuSeconds();
     for (std::int64_t done = 0; done < kSongFrames; done += kBlock) {
       const OfflineBlock block = RenderOfflineBlock(kBlock, kEndless);
@@ -71,6 +74,7 @@ void BM_MixDownOfThreeMinutesWithSixteenVoicesAndFourEffects(benchmark::State& s
   state.counters["last_block_peak"] = peak;
   for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(&project, slot);
   SetEngineRate(44100);
+  bench::Holds(state, peak > 0, "the render's last block is silent: its speed measures no mixing");
 }
 BENCHMARK(BM_MixDownOfThreeMinutesWithSixteenVoicesAndFourEffects)->Unit(benchmark::kMillisecond)->Iterations(1);
 

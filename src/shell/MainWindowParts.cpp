@@ -56,6 +56,12 @@ PanelGeometry& ControlPanel() {
   return panel;
 }
 
+void ForgetMainWindowParts() {
+  SoundFrameHost() = MainFrameHost{};
+  StructureFrameHost() = MainFrameHost{};
+  ControlPanel() = PanelGeometry{};
+}
+
 ScreenPoint PanelElementOnScreen(int element) {
   const PanelGeometry& panel = ControlPanel();
   if (element < 0 || element >= kPanelElementCount) return panel.origin;

@@ -65,6 +65,11 @@ extern bool FastKeysChanged;
 std::uint32_t FastKeysRebindings();
 void NoteFastKeysRebound();
 
+// As before the main frames and the control panel first opened: the frames
+// host nothing and the panel sits at the screen's top-left corner, nothing
+// lit (the start of a run; the tests start each from it).
+void ForgetMainWindowParts();
+
 // The model asks which editor the Structure Frame hosts (an undo of
 // compositions needs the arrangement there).
 void MainFramesForModel(ModelSeams& seams);

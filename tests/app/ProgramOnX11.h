@@ -17,6 +17,7 @@
 #include "kernel/files/Path.h"
 #include "platform/window/Display.h"
 #include "platform/window/MainWindow.h"
+#include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "sound/mixer/MixingDesk.h"
 #include "support/TempFolder.h"
@@ -77,13 +78,10 @@ class ProgramOnX11 : public ::testing::Test {
 
  private:
   // What windows keep of their own lives as long as the process, while a
-  // real program starts each run in a new one: the mixing desk on its first
-  // section, each section's first strip the hot one (whose insert slots a
-  // user picks from).
+  // real program starts each run in a new one.
   static void ResetWindowState() {
-    AudioMixingDesk& desk = TheAudioMixingDesk();
-    desk.section = kChannelsSection;
-    desk.selectedStrip.fill(0);
+    ForgetMainWindowParts();
+    ForgetMixingDeskChoices();
   }
 
   std::string videoDriver_;

@@ -36,7 +36,7 @@
 #include "ToolsMenuWalk.h"
 #endif
 #if VELTO_HAVE_X11
-#include <X11/Xlib.h>
+#include "XServerLook.h"
 #endif
 
 namespace velto::stop_signal_x11 {
@@ -59,25 +59,6 @@ class StopSignalOnX11 : public test::ProgramOnX11 {
 };
 
 #if VELTO_HAVE_X11
-
-// Whether a mapped top-level window of the server has this title.
-bool ShowsWindowTitled(Display* display, const std::string& title) {
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return false;
-  bool found = false;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-      found = title == name;
-      XFree(name);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
 
 // Where the system has no box of its own to show (no fonts on a bare X
 // server), SDL asks the "zenity" dialog program: the test's own stands in
@@ -124,21 +105,24 @@ class WaitingDialogProgram {
   std::string path_;
 };
 
+// How long one look at the server may wait for its answers.
+constexpr auto kLookLimit = std::chrono::seconds(2);
+
 // Sends SIGTERM to this process once the system's box is up (on the X
-// server, or as the dialog program), and notes when.
+// server, or as the dialog program), and notes when. A box it cannot find
+// in time still gets the signal: the program would wait for its answer
+// for good, and the test with it.
 class BoxWatcher {
  public:
   static constexpr const char* kBoxTitle = "Got A Question";
 
   BoxWatcher(const std::string& display, const WaitingDialogProgram& dialog)
-      : thread_([this, display, &dialog] {
-          Display* server = XOpenDisplay(display.c_str());
-          if (server == nullptr) return;
-          seen = test::WaitFor([&] {
-            return stopWatching_.load() || ShowsWindowTitled(server, kBoxTitle) || dialog.Runs();
-          }) && !stopWatching_.load();
-          XCloseDisplay(server);
-          if (!seen) return;
+      : look_(display), thread_([this, &dialog] {
+          seen = look_.Connected() && test::WaitFor([&] {
+                   return stopWatching_.load() || look_.ShowsWindowTitled(kBoxTitle, kLookLimit).value_or(false) ||
+                          dialog.Runs();
+                 }) && !stopWatching_.load();
+          if (stopWatching_.load()) return;
           signalledAt = Clock::now();
           ::kill(::getpid(), SIGTERM);
         }) {}
@@ -157,6 +141,7 @@ class BoxWatcher {
   Clock::time_point signalledAt{};
 
  private:
+  test::XServerLook look_;
   std::atomic<bool> stopWatching_{false};
   std::thread thread_;
 };
@@ -184,10 +169,9 @@ TEST_F(StopSignalOnX11, ASignalWhileTheSystemBoxAsksClosesItAndEndsTheProgramNor
   EXPECT_EQ(MidiPlayerAt(0), nullptr) << "the MIDI player records outlived their memory";
   EXPECT_EQ(TheAudioEngine().spare.data, nullptr) << "the engine's buffers outlived their memory";
   EXPECT_FALSE(ScheduledEventRing().IsAttached()) << "the output rings outlived their memory";
-  Display* server = XOpenDisplay(server_->Display().c_str());
-  ASSERT_NE(server, nullptr);
-  EXPECT_TRUE(test::WaitFor([&] { return !ShowsWindowTitled(server, BoxWatcher::kBoxTitle); })) << "the box stayed";
-  XCloseDisplay(server);
+  test::XServerLook look(server_->Display());
+  EXPECT_TRUE(test::WaitFor([&] { return look.ShowsWindowTitled(BoxWatcher::kBoxTitle, kLookLimit) == false; }))
+      << "the box stayed (or the server stopped answering)";
   EXPECT_FALSE(dialog.Runs()) << "the dialog program was left waiting";
   // The normal end wrote the settings; the question nobody answered left
   // the log setting as it was.

@@ -45,12 +45,10 @@ class EditingTest : public ModelTest {
   static void ResetAll() {
     ResetEditSession();
     TheEditModule().laneStrip.reset();
-    StructureFrameHost() = MainFrameHost{};
-    SoundFrameHost() = MainFrameHost{};
+    ForgetMainWindowParts();
     PositionBeatsPerBar = 4;
     WindPosition = -1;
     PublishPositions(0, 0, 0);
-    ThePositionLine() = PositionLineState{};
     ResetUserFuncActions();
   }
 };

@@ -24,7 +24,6 @@ class EventCommandsTest : public EditingTest {
  protected:
   void SetUp() override {
     EditingTest::SetUp();
-    ClearEventClipboard();
     song_ = MakeComposition(kSongComposition, "Song");
     SetCurrentComposition(song_);
     sequence_ = MakeSequence("Riff", 4 * kCommandsBar);
@@ -33,10 +32,6 @@ class EventCommandsTest : public EditingTest {
     SetCurrentPart(part_, true);
     TheEditSession().shownTypes.fill(255);
     Host(kKeyEditorCode);
-  }
-  void TearDown() override {
-    ClearEventClipboard();
-    EditingTest::TearDown();
   }
 
   Event* Add(Ticks at, int key, bool selected, int type = kNoteEvent) {

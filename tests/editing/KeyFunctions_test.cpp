@@ -10,13 +10,7 @@
 namespace velto::test {
 namespace {
 
-class KeyFunctionsTest : public FunctionTest {
- protected:
-  void TearDown() override {
-    ClearEventClipboard();
-    FunctionTest::TearDown();
-  }
-};
+using KeyFunctionsTest = FunctionTest;
 
 TEST_F(KeyFunctionsTest, KeyShakerRearrangesTheKeysAmongTheNotes) {
   const struct {

@@ -38,7 +38,6 @@ class SongPositionTest : public ShellTest {
     song_->beatsPerBar = 4;
     PositionBeatsPerBar = 4;
     WindPosition = -1;
-    ThePositionLine() = PositionLineState{};
     TheEditSession().timeBar = MakeRect(0, 100, 20, 640);
     TheEditSession().lanes = MakeRect(20, 100, 200, 640);
     SetTimeWindow(0, 32);

@@ -103,10 +103,18 @@ TEST(GrafixLanes, MasksMatchTypePlayerAndNumber) {
   SetControllerValue(p, 64);
   EXPECT_FLOAT_EQ(std::bit_cast<float>(p.length), 64.0f / 127.0f);
   EXPECT_EQ(ControllerValue(p), 64);
-  p.length = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN());
-  EXPECT_EQ(ControllerValue(p), 0) << "a value from a file that is no number";
-  p.length = std::bit_cast<std::uint32_t>(9.0f);
-  EXPECT_EQ(ControllerValue(p), 127);
+  // A stored parameter value shows as the nearest of the lane's 0..127;
+  // what a file may hold beyond 0..1, or no number at all, stays inside.
+  const struct {
+    float stored;
+    std::int32_t shown;
+  } stored[] = {{0.0f, 0},  {0.5f, 64},  {63.4f / 127.0f, 63}, {1.0f, 127},
+                {9.0f, 127}, {-1.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+                {std::numeric_limits<float>::infinity(), 0}};
+  for (const auto& c : stored) {
+    p.length = std::bit_cast<std::uint32_t>(c.stored);
+    EXPECT_EQ(ControllerValue(p), c.shown) << c.stored;
+  }
 }
 
 class GridTest : public ::testing::Test {

@@ -552,6 +552,25 @@ TEST_F(ListEditorTest, ACrossClickMovesTheFocusAndEditsTheCellRowAfterRowWithUp)
   EXPECT_EQ(w.focusRow, 0);
 }
 
+// Down after an edit in the last shown row goes no further: the row after
+// it is not shown, and no cell is edited out of the user's sight.
+TEST_F(ListEditorTest, DownAfterAnEditInTheLastShownRowEndsTheEditsThere) {
+  AddNotes(100, 60);
+  OpenList();
+  ListEditor& w = TheListEditor();
+  const std::int32_t last = w.firstRow + w.rowCount - 1;
+  ASSERT_NE(NthShownEvent(last + 1), nullptr) << "an event lies below the rows shown";
+  AnswerDialog(480, kKeyArrowDown);
+  AnswerDialog(720, kKeyReturn);  // taken only by a cell edited below the rows shown
+  ClickAt(kToolCross, YOfRow(last - w.firstRow), XOfColumn(5));
+  EXPECT_EQ(Idle().size(), 1u) << "a second cell was edited";
+  Idle().clear();
+  EXPECT_EQ(NthShownEvent(last)->length, 480u);
+  EXPECT_EQ(NthShownEvent(last + 1)->length, 120u);
+  EXPECT_EQ(w.focusRow, last) << "the focus stays on a row shown";
+  EXPECT_EQ(w.firstRow, 0);
+}
+
 // Down in a cell whose value field has a pull-down list (a controller's
 // name, a player) goes on to the next row as in any other cell; Alt+Down
 // opens the list there instead.

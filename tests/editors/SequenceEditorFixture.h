@@ -42,7 +42,6 @@ class SequenceEditorTest : public ComposerWindowTest {
     ResetEditorsSettings();
     UseSkin("Default");
     if (HasFatalFailure()) return;
-    StructureFrameHost() = {};
     MainFramesForModel(TheModelSeams());
     PlaceMainFrame(StructureFrame(), 0, 0, kBigHeight, kBigWidth);
     ASSERT_TRUE(StructureFrame().IsOpen());
@@ -62,7 +61,6 @@ class SequenceEditorTest : public ComposerWindowTest {
   void TearDown() override {
     CloseFrameClient(StructureFrame());
     CloseIactor(StructureFrame());
-    StructureFrameHost() = {};
     ResetEditSession();
     TheEditModule().laneStrip.reset();
     ResetModelSeams();

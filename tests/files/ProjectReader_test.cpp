@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
 
 namespace velto::test {
 namespace {
@@ -71,6 +72,29 @@ TEST_F(ProjectReaderTest, RefusesBadFilesWithTheirMessageAndNoProject) {
     EXPECT_EQ(Read(c.bytes), nullptr) << c.what;
     EXPECT_TRUE(WasShown(c.message)) << c.what << ": " << (Shown().empty() ? "nothing shown" : Shown().back());
     EXPECT_EQ(ProjectList()->Next(), nullptr) << c.what << ": a half-read project remains";
+  }
+}
+
+// A count is a signed word: 32,767 compositions or sequences is the most a
+// file can hold, and the reader takes up to that many. One less and exactly
+// as many are read on into their records (which these files cut short);
+// 0x8000, one more, is damage.
+TEST_F(ProjectReaderTest, CountsUpToTheLargestSignedWordAreTaken) {
+  const struct {
+    const char* chunk;
+    int count;
+    const char* message;
+  } cases[] = {
+      {"ARNG", 32766, "Read error"}, {"ARNG", 32767, "Read error"}, {"ARNG", 0x8000, "File Format error"},
+      {"SQNC", 32766, "Read error"}, {"SQNC", 32767, "Read error"}, {"SQNC", 0x8000, "File Format error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.chunk) + " " + std::to_string(c.count));
+    Shown().clear();
+    EXPECT_EQ(Read(FileBytes().Header().Code(c.chunk).Word(c.count)), nullptr);
+    EXPECT_TRUE(WasShown(c.message)) << (Shown().empty() ? "nothing shown" : Shown().back());
+    EXPECT_FALSE(WasShown("Sorry, too many compositions in this file"));
+    EXPECT_FALSE(WasShown("Sorry, too many sequences in this file"));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/BasxModule.h"
 #include "model/objects/AudioPlugIn.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -173,6 +174,9 @@ inline bool ModelTest::ShowedMessage(const std::string& text) {
 inline void ModelTest::SetUp() {
   ASSERT_TRUE(TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false));
   ASSERT_TRUE(RegisterObjectTypes());
+  // The model's start, as each run of the program makes it: the clipboards
+  // empty (what they held lay in the object memory an earlier test had).
+  ASSERT_EQ(BasxInit(MakeCode("HOT!")), Outcome::Done);
   ResetModelSeams();
   ResetSoundObjectSeams();
   ResetOutOfMemoryThrottle();

@@ -90,6 +90,8 @@ TEST_F(KeyMapPlayerTest, QuantizedStartsFollowTheTable) {
       {3, 1000, -40},   {4, 1000, 440},   {5, 1400, -440}, {5, 1500, 420},   {6, 1000, 920},
       {6, 1920, 960},   {7, 2000, 1840},  {7, 1000, -1000}, {8, 3840, 3840}, {8, 100, 3740},
       {9, 1000, 0},     {-1, 1000, 0},
+      // "Nearest" exactly half a unit on goes forward.
+      {1, 1080, 120},   {3, 720, 240},    {5, 1440, 480},  {7, 1920, 1920},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(KeyMapStartOffset(c.quantize, c.position), c.offset) << c.quantize << " at " << c.position;

@@ -29,6 +29,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/SoundObjectSeams.h"
 #include "model/objects/MidiPlayerTable.h"
+#include "shell/MainWindowParts.h"
 #include "shell/sounds/SoundList.h"
 
 namespace velto::test {
@@ -38,6 +39,7 @@ class PlayerWindowsTest : public BigScreenTest {
   void SetUp() override {
     BigScreenTest::SetUp();
     ASSERT_TRUE(RegisterObjectTypes());
+    ForgetMainWindowParts();
     ResetSoundObjectSeams();
     AttachMidiPlayerTable(players_);
     ClearMidiPlayers();
@@ -54,6 +56,9 @@ class PlayerWindowsTest : public BigScreenTest {
     // The sound fields and Choose-A-Sound fill the BASX module's sound list.
     ASSERT_TRUE(TheRawMemory().Allocate(1u << 20));
     ASSERT_EQ(BasxInit(MakeCode("COLD")), Outcome::Done);
+    // And its start, as each run of the program makes it: the clipboards
+    // empty (what they held lay in the object memory an earlier test had).
+    ASSERT_EQ(BasxInit(MakeCode("HOT!")), Outcome::Done);
   }
 
   void TearDown() override {
@@ -67,6 +72,7 @@ class PlayerWindowsTest : public BigScreenTest {
     SetCurrentProjectPointer(nullptr);
     AttachMidiPlayerTable(nullptr);
     ResetSoundObjectSeams();
+    ForgetMainWindowParts();
     TheRawMemory().Release();
     BigScreenTest::TearDown();
   }

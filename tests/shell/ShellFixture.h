@@ -23,9 +23,7 @@ class ShellTest : public TransportTest {
     ResetUserFuncActions();
     ResetInputWatch();
     ResetMainWindowInput();
-    SoundFrameHost() = {};
-    StructureFrameHost() = {};
-    ControlPanel() = {};
+    ForgetMainWindowParts();
     ForgetHeldCommandKeys();
     FastKeysTable = nullptr;
     DisableAudio = -1;
@@ -35,6 +33,7 @@ class ShellTest : public TransportTest {
 
   void TearDown() override {
     FastKeysTable = nullptr;
+    ForgetMainWindowParts();
     ResetInputWatch();
     ResetMainWindowInput();
     ResetUserFuncActions();

@@ -46,18 +46,17 @@ class MixingDeskTest : public PlayerWindowsTest {
     ResetShellSettings();
     ResetSoundSettings();
     ResetUserFuncActions();
+    ForgetMixingDeskChoices();
   }
   void TearDown() override {
     CloseFrameClient(SoundFrame());
     CloseIactor(SoundFrame());
-    SoundFrameHost() = {};
     ResetMixingDeskSeams();
     ResetModelSeams();
     FreeMainTemplates();
     FreeGraphics();
     GrafXFolder[0] = '\0';
-    TheAudioMixingDesk().section = kChannelsSection;
-    TheAudioMixingDesk().selectedStrip = {};
+    ForgetMixingDeskChoices();
     ResetUserFuncActions();
     ResetShellSettings();
     ResetSoundSettings();

@@ -110,8 +110,6 @@ TEST_F(PatchEditorTest, TheDeskJumpOpensTheDeskOnThePatchsStrip) {
   EXPECT_EQ(TheAudioMixingDesk().section, kChannelsSection);
   EXPECT_EQ(TheAudioMixingDesk().SelectedStrip(), 5);
   CloseFrameClient(SoundFrame());
-  TheAudioMixingDesk().section = kChannelsSection;
-  TheAudioMixingDesk().selectedStrip = {};
   FreeMainTemplates();
 }
 

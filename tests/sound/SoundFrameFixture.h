@@ -35,7 +35,6 @@ class SoundFrameTest : public PlayerWindowsTest {
     if (HasFatalFailure()) return;
     ResetShellSettings();
     ResetUserFuncActions();
-    SoundFrameHost() = {};
     MainFramesForModel(TheModelSeams());
   }
   void TearDown() override {
@@ -43,7 +42,6 @@ class SoundFrameTest : public PlayerWindowsTest {
       CloseFrameClient(SoundFrame());
       CloseIactor(SoundFrame());
     }
-    SoundFrameHost() = {};
     ClearEventQueue();
     ResetUserFuncActions();
     ResetModelSeams();

@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
   // a test that wants another driver sets it itself.
   ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // Nor a session bus: the user's, or one the D-Bus library would have
+  // dbus-launch start on a test's own X server where that program is
+  // installed (left running until the server ends). The tests of the
+  // program's own look for a bus set the address themselves.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   const bool fork_each = velto::test::TakeForkEachFlags(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // GoogleTest owns its listeners and deletes them at the end.

@@ -361,6 +361,33 @@ TEST_F(WaveCreationTest, SliceLoopBuildsAProgramAndAPartFromTheFirstKey) {
   EXPECT_EQ(part->sequence->length, 3840);
 }
 
+// A selection is sliced at its locators from its start up to its end: a
+// locator exactly at the end begins what follows, no slice of the selection.
+TEST_F(WaveCreationTest, ASelectionIsSlicedAtItsLocatorsFromItsStartToBeforeItsEnd) {
+  Wave* loop = DrumLoop(88200, {0, 22050, 44100, 66150});
+  for (const std::int32_t at : {0, 22050, 44100, 66150}) AddLocator(loop, nullptr, at);
+  loop->selectionStart = 22050;
+  loop->selectionEnd = 66150;
+  Patch* patch = PatchFor(loop);
+  SliceSettings settings;
+  settings.createPart = 0;
+  const Program* program = SliceLoopWith(patch, settings);
+  ASSERT_NE(program, nullptr);
+  std::vector<std::int32_t> slicedAt;
+  for (const ProgramZone& zone : program->zones) {
+    if (zone.destination == NoPlayerId) continue;
+    const Patch* slice = project()->slots.patches[PlayerIndexOf(zone.destination)];
+    ASSERT_NE(slice, nullptr);
+    slicedAt.push_back(loop->locators[slice->start].frame);
+  }
+  EXPECT_EQ(slicedAt, (std::vector<std::int32_t>{22050, 44100}));
+  const Sequence* sequence = BuildLocatorSequence(patch, "Slices");
+  ASSERT_NE(sequence, nullptr);
+  std::vector<Ticks> notes;
+  for (const Event* e = sequence->events; e != nullptr; e = e->Next()) notes.push_back(e->position);
+  EXPECT_EQ(notes.size(), 2u) << "one note a slice";
+}
+
 TEST_F(WaveCreationTest, SplitMultisampleMakesTrimmedNormalisedWaves) {
   std::vector<std::int16_t> s = Hum(30000);
   // Three notes at three levels, each preceded by near silence.

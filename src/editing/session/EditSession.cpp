@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "editing/session/EditorDrawing.h"
 #include "editing/session/RedrawRequests.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/Question.h"
@@ -169,6 +170,7 @@ void ResetEditSession() {
   std::unique_ptr<Canvas> strip = std::move(module.laneStrip);
   module = EditModuleState{};
   module.laneStrip = std::move(strip);
+  ThePositionLine() = PositionLineState{};
   SetTimeWindow(0, 32);
 }
 

@@ -105,7 +105,8 @@ struct EditModuleState {
 
 EditSession& TheEditSession();
 EditModuleState& TheEditModule();
-// Everything back to the initial values: widgets closed, strip kept (tests).
+// Everything back to the initial values, the song position line's too:
+// widgets closed, strip kept (tests).
 void ResetEditSession();
 
 // ---- what the Structure Frame hosts

@@ -239,4 +239,6 @@ void CarryKeyMapParts(Ticks jump) {
 
 int SoundingChordNotes(const Part* part) { return part != nullptr ? ChordOf(part).count : 0; }
 
+void ForgetSoundingChords() { Chords().fill(SoundingChord{}); }
+
 }  // namespace velto

@@ -50,5 +50,8 @@ void StopKeyMap(EventSource source, Part* part);
 void AssignKeyMapSequence(Part* part, Sequence* sequence, PlayerId player);
 // How many notes a Chordal key is sounding now (tests).
 int SoundingChordNotes(const Part* part);
+// The player's start: no Chordal key sounds (its notes were ended with
+// everything else the player had under way).
+void ForgetSoundingChords();
 
 }  // namespace velto

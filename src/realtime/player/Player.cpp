@@ -6,6 +6,7 @@
 #include "model/objects/Project.h"
 #include "realtime/core/AudioPlugIns.h"
 #include "realtime/player/EventDispatch.h"
+#include "realtime/player/KeyMapPlayer.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/PlayerInternal.h"
 #include "realtime/player/Transport.h"
@@ -157,6 +158,7 @@ void ResetPlayer() {
   ResetWheelNodePool(player);
   ClearAllWheels(player);
   ResetNoteOffPool(player);
+  ForgetSoundingChords();
   PlayerPartState& state = PartState();
   state.songPosition = 0;
   state.compositionOrigin = 0;

@@ -112,7 +112,8 @@ SequencerPlayer& ThePlayer();
 void AttachPlayerStorage(NoteOffNode** noteOffWheel, WheelNode** wheelA, WheelNode** wheelB,
                          NoteOffNode* noteOffNodes, WheelNode* wheelNodes);
 // HOT! start: wheels cleared, A active, node pools linked with zeroed nodes,
-// positions 0, the real-time MIDI words prepared.
+// no Chordal key of the key map sounding, positions 0, the real-time MIDI
+// words prepared.
 void ResetPlayer();
 
 // ---- clock

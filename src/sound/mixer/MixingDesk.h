@@ -55,6 +55,10 @@ class AudioMixingDesk final : public Iactor {
 };
 
 AudioMixingDesk& TheAudioMixingDesk();
+// What the desk remembers while the program runs, as a new run starts it:
+// the Channels section shown, each section's first strip the hot one (whose
+// insert slots a user picks from), no clip lit.
+void ForgetMixingDeskChoices();
 // The strips' sheets as the desk draws them: the skin's, enlarged by the
 // desk's strip scale (StripScale) when its frame has room.
 const PictureSheet& HotStripSheet();

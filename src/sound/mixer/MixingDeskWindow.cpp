@@ -149,6 +149,15 @@ AudioMixingDesk& TheAudioMixingDesk() {
   return desk;
 }
 
+void ForgetMixingDeskChoices() {
+  AudioMixingDesk& desk = TheAudioMixingDesk();
+  desk.section = kChannelsSection;
+  desk.selectedStrip.fill(0);
+  for (auto& section : desk.clipLatch) {
+    for (auto& strip : section) strip[0] = strip[1] = 0;
+  }
+}
+
 const PictureSheet& HotStripSheet() { return ScaledSheets().scale > 1 ? ScaledSheets().hot : SkinHotSheet(); }
 const PictureSheet& SmallStripSheet() { return ScaledSheets().scale > 1 ? ScaledSheets().small : SkinSmallSheet(); }
 std::int32_t MixingDeskStripScale() { return ScaledSheets().scale; }
