@@ -11,9 +11,16 @@
 //     first processing call (a memory fault, as a broken plug-in would)
 //   7 "TestStall": a gain that loads and checks well, then never returns
 //     from its first processing call
+//   8 "TestLateFault": a gain with a faint hum of its own (so the host keeps
+//     calling it over silence) that works until a file "FaultNow" lies in
+//     the home folder ($HOME), then faults in its next processing call
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <X11/Xlib.h>
 
@@ -90,8 +97,14 @@ void ReadTime(Plug& plug) {
   plug.state.lastTimeFlags = time->flags;
 }
 
+// Whether the test has asked TestLateFault to fault now.
+bool FaultAsked() {
+  static const std::string trigger = std::string(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/") + "/FaultNow";
+  return ::access(trigger.c_str(), F_OK) == 0;
+}
+
 void ProcessReplacing(vst::AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
-  if (TEST_PLUGIN_KIND == 6) {
+  if (TEST_PLUGIN_KIND == 6 || (TEST_PLUGIN_KIND == 8 && FaultAsked())) {
     volatile int* nowhere = nullptr;
     *nowhere = 1;
   }
@@ -107,8 +120,9 @@ void ProcessReplacing(vst::AEffect* effect, float** inputs, float** outputs, std
       outputs[0][i] = value;
       outputs[1][i] = value;
     } else {
-      outputs[0][i] = inputs[0][i] * 2.0f * plug.state.params[0];
-      outputs[1][i] = inputs[1][i] * 2.0f * plug.state.params[0];
+      const float hum = TEST_PLUGIN_KIND == 8 ? 0.01f : 0.0f;
+      outputs[0][i] = inputs[0][i] * 2.0f * plug.state.params[0] + hum;
+      outputs[1][i] = inputs[1][i] * 2.0f * plug.state.params[0] + hum;
     }
   }
 }
