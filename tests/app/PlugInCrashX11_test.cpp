@@ -54,7 +54,7 @@ std::optional<fs::file_time_type> AutoSaveWritten() {
 
 #if VELTO_HAVE_XTEST
 
-enum Step { WaitForSong, ClickTempo, TypeTempo, WaitForTempo, Rest, WaitForTheCrash, Quit, Done };
+enum Step { WaitForSong, TypeTempo, WaitForTempo, Rest, WaitForTheCrash, Quit, Done };
 
 // Types the new tempo into the control panel once the song is on the
 // screen, then rests (the effect hums on); once the program has kept the
@@ -64,8 +64,6 @@ class WorkingUser final : public test::PacedUser<Step> {
   explicit WorkingUser(const test::XView& hand) : PacedUser(WaitForSong, Quit, Done), hand_(hand) {}
 
  private:
-  bool EntryOpen() const { return AsFrame(TopLevelList) != front_ && AsFrame(TopLevelList) != nullptr; }
-
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForSong: {
@@ -74,22 +72,16 @@ class WorkingUser final : public test::PacedUser<Step> {
             Waited(now) < 500) {
           break;
         }
-        Advance(ClickTempo, now);
-        break;
-      }
-      case ClickTempo:
-        front_ = AsFrame(TopLevelList);
-        test::ClickPanelElement(hand_, kPanelTempoText);
         Advance(TypeTempo, now);
         break;
+      }
       case TypeTempo:
-        if (!EntryOpen() || Waited(now) < 300) break;
-        for (const char* c = kTypedTempo; *c != '\0'; ++c) hand_.Key(XK_0 + (*c - '0'));
+        if (!tempo_.Typed(hand_, now)) break;
         hand_.Key(XK_Return);
         Advance(WaitForTempo, now);
         break;
       case WaitForTempo:
-        if (EntryOpen() || CurrentProject()->tempo != kTempoTyped) break;
+        if (tempo_.EntryOpen() || CurrentProject()->tempo != kTempoTyped) break;
         keptBefore_ = AutoSaveWritten();
         Advance(Rest, now);
         break;
@@ -104,7 +96,7 @@ class WorkingUser final : public test::PacedUser<Step> {
   }
 
   const test::XView& hand_;
-  Frame* front_ = nullptr;
+  test::PanelEntryTyping tempo_{kPanelTempoText, kTypedTempo};
   std::optional<fs::file_time_type> keptBefore_;
 };
 

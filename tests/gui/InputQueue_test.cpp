@@ -122,6 +122,7 @@ TEST_F(InputQueueTest, AQuitMetWhileWaitingForAKeyStaysQueuedAndEndsTheWait) {
   EXPECT_TRUE(WaitForKey(false));
   EXPECT_EQ(IsKey('K'), -1);
   EXPECT_FALSE(WaitForKey(false));
+  EXPECT_TRUE(QuitWaiting());
   // A key comes much later: the wait must have ended before it.
   static int pumps = 0;
   pumps = 0;
@@ -135,6 +136,7 @@ TEST_F(InputQueueTest, AQuitMetWhileWaitingForAKeyStaysQueuedAndEndsTheWait) {
   EXPECT_EQ(CurrentEvent.kind, kSystem);
   EXPECT_EQ(CurrentEvent.subKind, kQuit);
   EXPECT_EQ(QueuedEventCount(), 0);
+  EXPECT_FALSE(QuitWaiting());
 }
 
 TEST_F(InputQueueTest, WaitingPumpsTheWindowUntilAnEventArrives) {

@@ -210,6 +210,15 @@ bool WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait) {
 }
 
 bool WaitForKey(bool wait) { return WaitForEvent(true, false, false, false, wait); }
+
+bool QuitWaiting() {
+  bool waiting = false;
+  ForEachQueuedEvent([&waiting](const InputEvent& event) {
+    waiting = event.kind == kSystem && event.subKind == kQuit;
+    return !waiting;
+  });
+  return waiting;
+}
 bool WaitForKeyOrMouse(bool wait) { return WaitForEvent(true, true, false, false, wait); }
 bool WaitForKeyOrMidi(bool wait) { return WaitForEvent(true, false, true, false, wait); }
 
