@@ -210,6 +210,8 @@ bool WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait) {
 }
 
 bool WaitForKey(bool wait) { return WaitForEvent(true, false, false, false, wait); }
+bool WaitForKeyOrMouse(bool wait) { return WaitForEvent(true, true, false, false, wait); }
+bool WaitForKeyOrMidi(bool wait) { return WaitForEvent(true, false, true, false, wait); }
 
 bool QuitWaiting() {
   bool waiting = false;
@@ -219,8 +221,6 @@ bool QuitWaiting() {
   });
   return waiting;
 }
-bool WaitForKeyOrMouse(bool wait) { return WaitForEvent(true, true, false, false, wait); }
-bool WaitForKeyOrMidi(bool wait) { return WaitForEvent(true, false, true, false, wait); }
 
 void PollMouse() {
   // One pump: a second one at once would fall in the same millisecond and

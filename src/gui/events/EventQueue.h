@@ -68,10 +68,10 @@ inline constexpr std::uint32_t kInputWaitMs = 5;
 bool WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait);
 bool WaitForKey(bool wait);
 bool WaitForKeyOrMouse(bool wait);
+bool WaitForKeyOrMidi(bool wait);
 // Whether a QUIT waits in the queue: a page that looks only at keys ends
 // for it and leaves it to the main loop.
 bool QuitWaiting();
-bool WaitForKeyOrMidi(bool wait);
 
 // CurrentEvent becomes MOUS with sub-kind 0 at the polled cursor position
 // with the held buttons and present modifiers.
