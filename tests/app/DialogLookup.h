@@ -4,6 +4,7 @@
 // panel elements and list rows as a user's hand would.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
@@ -74,6 +75,35 @@ inline void ClickPanelElement(const XView& hand, int element) {
   const Rect r = ControlPanelElementRect(element);
   hand.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
 }
+
+// Digits (and points) typed into a control panel element's entry as a
+// user does: a click opens the entry over what was in front, and the keys
+// follow once it has been up a moment. The caller ends it (Return).
+class PanelEntryTyping {
+ public:
+  PanelEntryTyping(int element, std::string text) : element_(element), text_(std::move(text)) {}
+  // Clicks at the first call; true once the text is typed.
+  bool Typed(const XView& hand, std::uint32_t now) {
+    if (!clicked_) {
+      front_ = AsFrame(TopLevelList);
+      ClickPanelElement(hand, element_);
+      clicked_ = true;
+      clickedAt_ = now;
+      return false;
+    }
+    if (!EntryOpen() || now - clickedAt_ < 300) return false;
+    for (const char c : text_) hand.Key(c == '.' ? XK_period : XK_0 + (c - '0'));
+    return true;
+  }
+  bool EntryOpen() const { return clicked_ && AsFrame(TopLevelList) != front_ && AsFrame(TopLevelList) != nullptr; }
+
+ private:
+  int element_;
+  std::string text_;
+  bool clicked_ = false;
+  std::uint32_t clickedAt_ = 0;
+  Frame* front_ = nullptr;
+};
 
 inline void ClickListRow(const XView& hand, const Chooser& list, std::int32_t row) {
   const Rect r = list.Bounds();

@@ -7,9 +7,15 @@
 // folder that takes no more bytes (a file size limit), which the program
 // refuses with the reason. sox reads the WAVE and AIFF files back: they hold
 // the same samples, as many as the locator range lasts, and they are not
-// silent. Pictures of the screen go to the build's pictures folder.
+// silent. A stop signal while a long render runs (a logout) stops it: no
+// file is left, the work goes to the auto-save and the program ends soon.
+// Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +34,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
+#include "controls/widgets/ProgressBar.h"
 #include "gui/screen/Frame.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -37,6 +44,7 @@
 #include "shell/panel/ControlPanel.h"
 #include "sound/mixdown/MixDown.h"
 #include "support/FileSizeLimit.h"
+#include "support/FileText.h"
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
@@ -52,7 +60,20 @@ namespace fs = std::filesystem;
 
 using Hand = test::XView;
 
-enum Step { ChooseMixdown, WaitForDialog, WaitForChooser, AnswerOverwrite, WaitForFile, WaitForRefusal, Quit, Done };
+using Clock = std::chrono::steady_clock;
+
+enum Step {
+  ChooseMixdown, WaitForDialog, WaitForChooser, AnswerOverwrite, WaitForFile, WaitForRefusal, WaitForRender, Stopped,
+  Quit, Done
+};
+
+// What the user does once the render runs: waits for the file, or, with a
+// range of some hundred bars, sends the program a stop signal once the
+// progress box is up.
+enum class WhileRendering { WaitForTheFile, Signal };
+
+// Bars of the range the signalling user sets: a render of minutes.
+constexpr Ticks kLongRangeBars = 1000;
 
 // A file the user mixes down to, and what the program is to do with it.
 struct Round {
@@ -78,7 +99,8 @@ MessageQuestion* QuestionEndingWith(const std::string& text) {
 
 class MixUser final : public test::PacedUser<Step> {
  public:
-  MixUser(const Hand& hand, fs::path folder) : PacedUser(ChooseMixdown, Quit, Done), hand_(hand), folder_(std::move(folder)) {}
+  MixUser(const Hand& hand, fs::path folder, WhileRendering rendering = WhileRendering::WaitForTheFile)
+      : PacedUser(ChooseMixdown, Quit, Done), hand_(hand), folder_(std::move(folder)), rendering_(rendering) {}
   std::vector<Round> rounds{{"mix.wav", Round::kMade},
                             {"mix.wav", Round::kAskedAndReplaced},
                             {"mix.aif", Round::kMade},
@@ -90,6 +112,8 @@ class MixUser final : public test::PacedUser<Step> {
   Ticks rangeEnd = 0;
   double rate = 0.0;
   std::int32_t tempo = 0;
+  bool signalled = false;
+  Clock::time_point signalledAt{};
 
  private:
   void Act(std::uint32_t now) override {
@@ -97,6 +121,7 @@ class MixUser final : public test::PacedUser<Step> {
       case ChooseMixdown:
         // Answers queued for notices at the start answer nothing of MixDown.
         ClearScriptedAnswers();
+        if (rendering_ == WhileRendering::Signal && !LengthenedTheRange()) break;
         if (Walked(way_.Go(hand_, now), now)) Advance(WaitForDialog, now);
         break;
       case WaitForDialog: {
@@ -122,12 +147,24 @@ class MixUser final : public test::PacedUser<Step> {
         TypeName(round.typed);
         if (round.outcome == Round::kRefused) full_ = std::make_unique<test::FileSizeLimit>(0);
         hand_.Key(XK_Return);
-        Advance(round.outcome == Round::kAskedAndReplaced ? AnswerOverwrite
-                : round.outcome == Round::kRefused        ? WaitForRefusal
-                                                          : WaitForFile,
+        Advance(rendering_ == WhileRendering::Signal              ? WaitForRender
+                : round.outcome == Round::kAskedAndReplaced ? AnswerOverwrite
+                : round.outcome == Round::kRefused          ? WaitForRefusal
+                                                            : WaitForFile,
                 now);
         break;
       }
+      case WaitForRender:
+        // The box a moment on the screen, as a user sees it before the logout.
+        if (!TheProgressFrame().IsShown()) break;
+        if (progressSeenAt_ == 0) progressSeenAt_ = now;
+        if (now - progressSeenAt_ < 300) break;
+        test::SavePictureOfScreen(hand_, "MixDown-Progress");
+        signalledAt = Clock::now();
+        signalled = true;
+        ::kill(::getpid(), SIGTERM);
+        Advance(Stopped, now);
+        break;
       case AnswerOverwrite: {
         MessageQuestion* box = QuestionEndingWith(rounds[done].typed + " already exists => Overwrite ?");
         if (box == nullptr || Waited(now) < 300) break;
@@ -162,6 +199,14 @@ class MixUser final : public test::PacedUser<Step> {
     way_ = test::WayToToolsCommand(kMixdownCode);  // the next file the same way
     Advance(done < rounds.size() ? ChooseMixdown : Quit, now);
   }
+  // The right locator far behind the left one, as a user drags it, once
+  // the song is on the screen; true once done.
+  bool LengthenedTheRange() {
+    Composition* song = CurrentComposition();
+    if (!test::MainScreenIsUp() || song == nullptr) return false;
+    song->rightLocator = song->leftLocator + kLongRangeBars * song->beatsPerBar * kTicksPerBeat;
+    return true;
+  }
   // Over what the field proposes.
   void TypeName(const std::string& name) const {
     hand_.Control(true);
@@ -177,11 +222,27 @@ class MixUser final : public test::PacedUser<Step> {
   fs::path folder_;
   fs::file_time_type writtenBefore_{};
   std::unique_ptr<test::FileSizeLimit> full_;
+  WhileRendering rendering_;
+  std::uint32_t progressSeenAt_ = 0;
 };
 
 #endif
 
-class MixDownOnX11 : public test::HandOnX11 {};
+class MixDownOnX11 : public test::HandOnX11 {
+ protected:
+  // The demo song in the user's songs folder, and settings with audio on
+  // (SDL's dummy driver): MixDown renders without the device.
+  static fs::path DemoWithAudio() {
+    const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+    fs::create_directories(songs);
+    const fs::path demo = songs / "Startup.Vlt";
+    fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", demo, fs::copy_options::overwrite_existing);
+    test::WriteUserSettings(
+        "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
+        "GrafXFolder=Skins\\Default\r\n");
+    return demo;
+  }
+};
 
 TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesThatSoxReadsAlike) {
 #if VELTO_HAVE_XTEST
@@ -189,14 +250,7 @@ TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesT
   if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
 
   const fs::path home = std::getenv("HOME");
-  const fs::path songs = home / "Songs";
-  fs::create_directories(songs);
-  const fs::path demo = songs / "Startup.Vlt";
-  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", demo, fs::copy_options::overwrite_existing);
-  // Audio on (SDL's dummy driver): MixDown renders without the device.
-  test::WriteUserSettings(
-      "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
-      "GrafXFolder=Skins\\Default\r\n");
+  const fs::path demo = DemoWithAudio();
   const fs::path folder = home.parent_path();  // the destination dialog opens in the program folder
   MixUser user(hand, folder);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
@@ -231,6 +285,34 @@ TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesT
   double squares = 0.0;
   for (const std::int16_t s : fromWave) squares += static_cast<double>(s) * s;
   EXPECT_GT(std::sqrt(squares / static_cast<double>(fromWave.size())), 100.0) << "the song is heard in the file";
+#endif
+}
+
+// A logout sends SIGTERM and, moments later, SIGKILL: the render must not
+// hold the program up, nor leave a file cut short in the user's folder.
+TEST_F(MixDownOnX11, AStopSignalDuringTheRenderStopsItKeepsTheWorkAndEndsTheProgram) {
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
+  const fs::path home = std::getenv("HOME");
+  const fs::path demo = DemoWithAudio();
+  const fs::path folder = home.parent_path();
+  MixUser user(hand, folder, WhileRendering::Signal);
+  user.rounds = {{"stopped.wav", Round::kMade}};
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  const int status = test::RunProgramLookedAt(user, demo);
+  const Clock::time_point ended = Clock::now();
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "; " << user.screenWhenGivingUp;
+  ASSERT_TRUE(user.signalled) << "the render ran";
+  EXPECT_LT(ended - user.signalledAt, std::chrono::seconds(8)) << "the program ended soon after the signal";
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_TRUE(FileNamed(folder, "stopped.wav").empty()) << "the file cut short was kept";
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos) << entry.path();
+  }
+  // The work (the range the user set) is in the auto-save the next start offers.
+  const fs::path autoSave = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Saved.Vlt";
+  ASSERT_TRUE(fs::exists(autoSave));
+  EXPECT_EQ(test::ReadFileText(autoSave).substr(0, 8), "VLT!SONG");
 #endif
 }
 

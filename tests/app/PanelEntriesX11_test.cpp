@@ -32,8 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t kTicksPerBeat = 960;
 
-enum Step { WaitForScreen, ClickTempo, TypeTempo, WaitForTempo, ClickPosition, TypePosition, WaitForPosition,
-            Quit, Done };
+enum Step { WaitForScreen, TypeTempo, WaitForTempo, Pause, TypePosition, WaitForPosition, Quit, Done };
 
 class User final : public test::PacedUser<Step> {
  public:
@@ -45,13 +44,6 @@ class User final : public test::PacedUser<Step> {
   std::int32_t beatsPerBar = 0;
 
  private:
-  // An entry box opened over what was in front.
-  bool EntryOpen() const { return AsFrame(TopLevelList) != front_ && AsFrame(TopLevelList) != nullptr; }
-
-  void Type(const char* text) const {
-    for (const char* c = text; *c != '\0'; ++c) hand_.Key(*c == '.' ? XK_period : XK_0 + (*c - '0'));
-  }
-
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
@@ -60,17 +52,10 @@ class User final : public test::PacedUser<Step> {
           break;
         }
         beatsPerBar = CurrentComposition()->beatsPerBar;
-        Advance(ClickTempo, now);
-        break;
-      case ClickTempo:
-        front_ = AsFrame(TopLevelList);
-        test::ClickPanelElement(hand_, kPanelTempoText);
         Advance(TypeTempo, now);
         break;
       case TypeTempo:
-        if (!EntryOpen() || Waited(now) < 300) break;
-        Type("120.5");
-        Advance(WaitForTempo, now);
+        if (tempo_.Typed(hand_, now)) Advance(WaitForTempo, now);
         break;
       case WaitForTempo:
         // The tempo follows the entry as it is typed; Return keeps it.
@@ -80,24 +65,20 @@ class User final : public test::PacedUser<Step> {
           hand_.Key(XK_Return);
           break;
         }
-        if (EntryOpen()) break;
+        if (tempo_.EntryOpen()) break;
         tempoAfterReturn = CurrentProject()->tempo;
-        Advance(ClickPosition, now);
+        Advance(Pause, now);
         break;
-      case ClickPosition:
-        if (Waited(now) < 300) break;
-        front_ = AsFrame(TopLevelList);
-        test::ClickPanelElement(hand_, kPanelRelativePosition);
-        Advance(TypePosition, now);
+      case Pause:
+        if (Waited(now) >= 300) Advance(TypePosition, now);
         break;
       case TypePosition:
-        if (!EntryOpen() || Waited(now) < 300) break;
-        Type("5");
+        if (!position_.Typed(hand_, now)) break;
         hand_.Key(XK_Return);
         Advance(WaitForPosition, now);
         break;
       case WaitForPosition:
-        if (EntryOpen()) break;
+        if (position_.EntryOpen()) break;
         positionAfterReturn = PublishedPlayerPositions().tickCounter;
         if (positionAfterReturn != 4 * beatsPerBar * kTicksPerBeat && Waited(now) < 3000) break;
         Advance(Quit, now);
@@ -107,7 +88,8 @@ class User final : public test::PacedUser<Step> {
   }
 
   const test::XView& hand_;
-  Frame* front_ = nullptr;
+  test::PanelEntryTyping tempo_{kPanelTempoText, "120.5"};
+  test::PanelEntryTyping position_{kPanelRelativePosition, "5"};
 };
 
 #endif

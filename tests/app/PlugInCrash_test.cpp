@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PacedUser.h"
+#include "PlugInSongs.h"
 #include "ProgramRun.h"
 #include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
@@ -71,11 +72,8 @@ class PlugInCrashTest : public ::testing::Test {
   }
   // The test plug-in `name` in the user's plug-in folder, for the song.
   static void UsePlugIn(const char* name) {
-    PlugInName() = name;
-    Library() = fs::path(std::getenv("VST_PATH")) / (std::string(name) + ".so");
-    fs::create_directories(Library().parent_path());
-    fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / (std::string(name) + ".so"), Library(),
-                  fs::copy_options::overwrite_existing);
+    test::SongPlugInName() = name;
+    Library() = test::InstallTestPlugIn(name);
   }
   void TearDown() override {
     // Nothing of the faulty plug-in stays for a later test in this process.
@@ -92,38 +90,14 @@ class PlugInCrashTest : public ::testing::Test {
     return path;
   }
   // The first instance's journal, beside its auto-save file.
-  static fs::path Journal() { return fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Saved.Run"; }
-  // The database as the program left it: the entry marked bad.
-  static void ExpectMarkedBadInTheDatabase() {
-    const std::string database = test::ReadFileText(test::UserSettingsFolder() / "Plugins.Set");
-    const std::size_t entry = database.find("pluginfile=" + Library().string());
-    ASSERT_NE(entry, std::string::npos) << database;
-    const std::string fields = database.substr(entry, database.find("pluginfile=", entry + 1) - entry);
-    EXPECT_NE(fields.find("enabled=0"), std::string::npos) << fields;
-    EXPECT_NE(fields.find("type=" + std::to_string(static_cast<std::int32_t>(kBadPlugInType))), std::string::npos)
-        << fields;
-  }
+  static fs::path Journal() { return test::AutoSaveFolder() / "Saved.Run"; }
   static fs::path& Library() {
     static fs::path path;
     return path;
   }
-  static std::string& PlugInName() {
-    static std::string name;
-    return name;
-  }
   // The song, written while the program starts: the plug-in in the first
   // insert slot of the first Channels strip.
-  static Outcome WriteSong(FourCC phase) {
-    if (phase != kPhaseHot) return Outcome::Done;
-    NewProject(kSongComposition);
-    Project* project = CurrentProject();
-    const bool made = SetMixerSlotPlugin(project, kChannelsSection, 0, 0, kVstEffectType, PlugInName().c_str()) != nullptr &&
-                      Succeeded(SaveProject(test::ProgramPathOf(Song()).c_str()));
-    DeleteProject(project);
-    SetCurrentProjectPointer(nullptr);
-    SetLastProjectFile(nullptr);
-    return OutcomeOf(made);
-  }
+  static void WriteSongAtStart() { test::WriteSongAtStart(Song(), test::WritePlugInSong); }
 };
 
 TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt) {
@@ -137,7 +111,7 @@ TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt
         // A busy machine must not turn the check into a "did not answer".
         SetProbeTimeout(test::kGenerousLimitMs);
         ScriptAnswers({0, 0, 0, 0});
-        SetModuleHooks(MakeCode("WLAB"), WriteSong, nullptr);
+        WriteSongAtStart();
         return {static_cast<std::uint8_t>(test::RunProgramWith(Song()))};
       },
       kRunLimitMs, 4, answer);
@@ -167,7 +141,7 @@ TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt
   EXPECT_NE(opening.shown.find("Couldn't install VST PlugIn 'TestFault'"), std::string::npos)
       << "the project opened without the plug-in: " << opening.shown;
 
-  ExpectMarkedBadInTheDatabase();
+  test::ExpectMarkedBadInTheDatabase(Library());
   EXPECT_FALSE(fs::exists(Journal())) << "the second run ended regularly";
 }
 
@@ -175,19 +149,10 @@ TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt
 // clock every process reads alike, written by the run's process.
 fs::path SignalledAtFile() { return fs::path(std::getenv("HOME")) / "Signalled.At"; }
 
-// Whether the database on the disk has the entry of `library` marked bad.
-bool MarkedBadOnDisk(const fs::path& library) {
-  const std::string database = test::ReadFileText(test::UserSettingsFolder() / "Plugins.Set");
-  const std::size_t entry = database.find("pluginfile=" + library.string());
-  if (entry == std::string::npos) return false;
-  const std::string fields = database.substr(entry, database.find("pluginfile=", entry + 1) - entry);
-  return fields.find("type=" + std::to_string(static_cast<std::int32_t>(kBadPlugInType))) != std::string::npos;
-}
-
 // Once the program has reported the plug-in (it marks the entry bad on the
 // disk before it says so), the user asks the program to end.
 void SignalOnceReported(fs::path library) {
-  if (!test::WaitFor([&] { return MarkedBadOnDisk(library); })) return;
+  if (!test::WaitFor([&] { return test::MarkedBadOnDisk(library); })) return;
   const auto at = std::chrono::steady_clock::now().time_since_epoch().count();
   test::WriteFileText(SignalledAtFile(), std::to_string(at));
   ::kill(::getpid(), SIGTERM);
@@ -202,7 +167,7 @@ TEST_F(PlugInCrashTest, APlugInThatNeverReturnsIsReportedAndAStopSignalStillEnds
       []() -> std::vector<std::uint8_t> {
         SetProbeTimeout(test::kGenerousLimitMs);
         ScriptAnswers({0, 0, 0, 0, 0});  // the scan's offer, then the report
-        SetModuleHooks(MakeCode("WLAB"), WriteSong, nullptr);
+        WriteSongAtStart();
         std::thread(SignalOnceReported, Library()).detach();  // the process ends without it
         test::RunProgramWith(Song());
         return {};  // not reached: the program ends its process
@@ -214,7 +179,7 @@ TEST_F(PlugInCrashTest, APlugInThatNeverReturnsIsReportedAndAStopSignalStillEnds
   const auto signalled = std::stoll(test::ReadFileText(SignalledAtFile()));
   EXPECT_LT(std::chrono::steady_clock::duration(ended - signalled), std::chrono::seconds(15))
       << "the end waited for the plug-in";
-  ExpectMarkedBadInTheDatabase();
+  test::ExpectMarkedBadInTheDatabase(Library());
   // The work is in the auto-save, and the journal left says the run did not
   // end regularly: the next start offers it.
   EXPECT_TRUE(fs::exists(Journal().replace_extension("Vlt")));

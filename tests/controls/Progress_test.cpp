@@ -2,12 +2,16 @@
 // picture views and level meters.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "DialogTestSupport.h"
 #include "controls/ControlBasics.h"
 #include "controls/dialogs/MessageQuestion.h"
 #include "controls/widgets/ProgressBar.h"
 #include "controls/widgets/SmallWidgets.h"
+#include "gui/events/LongJobInput.h"
 #include "gui/skin/Picture.h"
+#include "platform/system/StopSignals.h"
 
 #include <vector>
 
@@ -105,6 +109,25 @@ TEST_F(ProgressTest, TheGlobalProgressSeesEscapeAndEndsWithDone) {
   EXPECT_STREQ(TheProgressBar().text.data(), "Done");
   EXPECT_EQ(TheProgressBar().drawnWidth, kScreenWidth / 2);
   EXPECT_FALSE(frame.IsOpen());
+}
+
+// The program asked to end (a logout, the window closed by the system)
+// stops the run at its next look, unasked, and the request to quit stays
+// queued for the main loop, which ends the program.
+TEST_F(ProgressTest, TheGlobalProgressStopsUnaskedWhenTheProgramIsAskedToEnd) {
+  BeginProgress("MixDown", 0, 10, false);
+  EXPECT_TRUE(UpdateProgress(1, nullptr));
+  const platform::StopSignalScope stops;
+  platform::NoteStop(SIGTERM);
+  QueueSystemEvent(kQuit);
+  const int answers = ScriptedAnswersLeft();
+  EXPECT_FALSE(UpdateProgress(2, nullptr));
+  EXPECT_TRUE(StopConfirmed("Stop Mixdown ?"));
+  EXPECT_EQ(ScriptedAnswersLeft(), answers) << "nobody is asked";
+  EndProgress();
+  ASSERT_EQ(QueuedEventCount(), 1);
+  EXPECT_TRUE(WaitForEvent(false, false, false, true, false));
+  EXPECT_EQ(CurrentEvent.subKind, kQuit);
 }
 
 // A run that ends before the frame would show never shows it and does not

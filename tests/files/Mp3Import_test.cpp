@@ -1,9 +1,11 @@
 // MP3 import into a project's waves: format, name and path of the new wave,
 // refusals that leave nothing behind, a wave that memory cuts short (and
-// says so), and Esc with its question.
+// says so), Esc with its question, and a stop signal that drops the import
+// unasked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "files/mp3/Mp3Import.h"
 #include "files/Mp3Oracle.h"
@@ -11,6 +13,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/text/PlayingTime.h"
 #include "model/ModelFixture.h"
+#include "platform/system/StopSignals.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {
@@ -89,6 +92,17 @@ TEST_F(Mp3Import, EscapeAndYesStopsEarlyAndNoGoesOn) {
   ASSERT_NE(cut, nullptr);
   EXPECT_LT(cut->dataSize, whole->dataSize);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
+}
+
+// The program is asked to end (a logout): the import stops without a
+// question, and a sound cut short is no sound the user chose.
+TEST_F(Mp3Import, AStopSignalStopsTheImportUnaskedAndLeavesNoWave) {
+  const platform::StopSignalScope stops;
+  platform::NoteStop(SIGTERM);
+  ScriptAnswers({1});  // an "Abort MP3 import ?" would be answered No
+  EXPECT_EQ(ImportMp3(project(), path_), nullptr);
+  EXPECT_EQ(ScriptedAnswersLeft(), 1);
+  EXPECT_EQ(CountWaves(), 0);
 }
 
 TEST_F(Mp3Import, KeepsTheBeginningThatFitsInMemory) {

@@ -113,6 +113,32 @@ TEST_F(InputQueueTest, WaitingForAKeyConsumesTheMouseEventsBeforeIt) {
   EXPECT_EQ(IsLeftClick(), -1);
 }
 
+// A loop that looks only for keys (a long job's Esc) must not take the
+// program's request to end away from the main loop, and a wait for a key
+// nobody will press ends when that request comes.
+TEST_F(InputQueueTest, AQuitMetWhileWaitingForAKeyStaysQueuedAndEndsTheWait) {
+  QueueSystemEvent(kQuit);
+  QueueKeyDown('K', 0, 0, 0, 0);
+  EXPECT_TRUE(WaitForKey(false));
+  EXPECT_EQ(IsKey('K'), -1);
+  EXPECT_FALSE(WaitForKey(false));
+  EXPECT_TRUE(QuitWaiting());
+  // A key comes much later: the wait must have ended before it.
+  static int pumps = 0;
+  pumps = 0;
+  TheInputWatch().pumped = [] {
+    if (++pumps == 100) QueueKeyDown('L', 0, 0, 0, 0);
+  };
+  EXPECT_FALSE(WaitForKey(true)) << "the wait ended";
+  EXPECT_LT(pumps, 100);
+  ASSERT_EQ(QueuedEventCount(), 1);
+  EXPECT_TRUE(WaitForEvent(false, false, false, true, false));
+  EXPECT_EQ(CurrentEvent.kind, kSystem);
+  EXPECT_EQ(CurrentEvent.subKind, kQuit);
+  EXPECT_EQ(QueuedEventCount(), 0);
+  EXPECT_FALSE(QuitWaiting());
+}
+
 TEST_F(InputQueueTest, WaitingPumpsTheWindowUntilAnEventArrives) {
   static int pumps = 0;
   pumps = 0;

@@ -300,8 +300,13 @@ TEST_F(MainWindowTest, ClosingTheWindowQueuesQuitAndTheWindowStays) {
   EXPECT_TRUE(platform::MainWindowIsOpen());
 }
 
-TEST_F(MainWindowTest, AStopSignalQueuesOneQuit) {
+// One QUIT a signal: a second signal (a user's second try, the system's
+// before it kills) is heard even when the first QUIT went astray.
+TEST_F(MainWindowTest, EachStopSignalQueuesOneQuit) {
   const platform::StopSignalScope scope;
+  std::raise(SIGTERM);
+  EXPECT_EQ(Pumped().size(), 1u);
+  EXPECT_TRUE(Pumped().empty());
   std::raise(SIGTERM);
   EXPECT_EQ(Pumped().size(), 1u);
   EXPECT_TRUE(Pumped().empty());

@@ -2,11 +2,13 @@
 // eight spare values, reached from the menu with scripted keys.
 #include "shell/developer/SystemMenu.h"
 
+#include <csignal>
 #include <string>
 
 #include "PlayerWindowsTestSupport.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/EventQueue.h"
+#include "platform/system/StopSignals.h"
 #include "realtime/midi/MidiDriver.h"
 #include "realtime/midi/MidiSysex.h"
 
@@ -80,6 +82,31 @@ TEST_F(SystemMenuTest, MidiInfoShowsTheCountersUntilF1ClearsThem) {
   EXPECT_TRUE(Idle().empty());
   lines = MidiInfoLines();
   for (const std::string& line : lines) EXPECT_EQ(line.substr(line.size() - 6), "     0") << line;
+}
+
+// A page watched live looks only at keys: a stop signal (or a closed window)
+// must still end it, and the menu after it, for the main loop to end.
+TEST_F(SystemMenuTest, AStopSignalEndsAWatchedPageAndTheMenu) {
+  const platform::StopSignalScope stops;
+  static bool leftByKey = false;
+  static int looks = 0;
+  leftByKey = false;
+  looks = 0;
+  Choose(3);  // Midi Info
+  Idle().push_back([] {
+    if (ReadyFrontFrame() == nullptr || dynamic_cast<Chooser*>(FocusIactor) != nullptr) return;
+    platform::NoteStop(SIGTERM);
+  });
+  // Still on the page long after: the user leaves it by a key.
+  Idle().push_back([] {
+    RetryLater() = ++looks < 200;
+    if (RetryLater()) return;
+    leftByKey = true;
+    QueueKeyDown('X', 0, 0, 0, 0);
+  });
+  RunSystemMenu();
+  Idle().clear();
+  EXPECT_FALSE(leftByKey);
 }
 
 TEST_F(SystemMenuTest, DummiesAreShownClearedAndEdited) {

@@ -2,10 +2,12 @@
 // gives the same samples in WAVE and AIFF (each in its byte order) and at
 // another hand-over size of the device, ends on the sample where the end
 // tick begins, and a render the user stops is a valid, shorter file of the
-// same beginning; the song position is back at the range's start.
+// same beginning, while one the program's end stops leaves no file (an
+// older one as it was); the song position is back at the range's start.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/Path.h"
+#include "platform/system/StopSignals.h"
 #include "realtime/RenderFixture.h"
 #include "realtime/EngineDoor.h"
 #include "sound/mixdown/MixDown.h"
@@ -67,12 +70,14 @@ class MixdownRenderTest : public RenderTest {
     patch->loopStart = 0;
     return patch;
   }
-  // Renders [0, end) into `name`; `stopAtBeat` >= 0 stops it there.
-  // `created` is what creating the file is to answer; a file not created
-  // renders nothing.
+  // Renders [0, end) into `name`; `stopAtBeat` >= 0 stops it there, by the
+  // user, or by a stop signal that comes then. `created` is what creating
+  // the file is to answer; a file not created renders nothing.
+  enum class StoppedBy { User, Signal };
   fs::path Mix(const char* name, MixdownFormat format, Ticks end, int stopAtBeat = -1,
-               Outcome created = Outcome::Done) {
+               StoppedBy stoppedBy = StoppedBy::User, Outcome created = Outcome::Done) {
     StopBeat() = stopAtBeat;
+    BySignal() = stoppedBy == StoppedBy::Signal;
     const fs::path path = folder_.path() / name;
     char program[256];
     HostToProgramPath(path.c_str(), program);
@@ -82,7 +87,11 @@ class MixdownRenderTest : public RenderTest {
     if (!file.IsOpen()) return path;
     MixdownProgress progress;
     progress.begin = [](Ticks, Ticks) {};
-    progress.goOn = [](Ticks position) { return StopBeat() < 0 || position / kTicksPerBeat < StopBeat(); };
+    progress.goOn = [](Ticks position) {
+      if (StopBeat() < 0 || position / kTicksPerBeat < StopBeat()) return true;
+      if (BySignal()) platform::NoteStop(SIGTERM);
+      return false;
+    };
     progress.end = [] {};
     RenderMixdown(file, *CurrentComposition(), {0, end}, progress);
     return path;
@@ -90,6 +99,10 @@ class MixdownRenderTest : public RenderTest {
   static int& StopBeat() {
     static int beat = -1;
     return beat;
+  }
+  static bool& BySignal() {
+    static bool signal = false;
+    return signal;
   }
   TempFolder folder_;
 };
@@ -121,6 +134,25 @@ TEST_F(MixdownRenderTest, AStoppedRenderIsAValidShorterFileOfTheSameBeginning) {
   EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()));
 }
 
+// A logout's stop signal during the render: what was rendered is no file
+// the user asked for, and a file of the name made before stays whole.
+TEST_F(MixdownRenderTest, ARenderTheProgramsEndStopsLeavesNoFileAndTheOldOneAsItWas) {
+  const fs::path kept = Mix("kept.Wav", MixdownFormat::Wave, 960);
+  const std::vector<std::int16_t> before = SamplesOf(kept, 44, false);
+  {
+    const platform::StopSignalScope stops;
+    ScriptAnswers({0});  // "... already exists => Overwrite ?" Yes
+    Mix("kept.Wav", MixdownFormat::Wave, 5760, 2, StoppedBy::Signal);
+    const fs::path gone = Mix("gone.Wav", MixdownFormat::Wave, 5760, 2, StoppedBy::Signal);
+    EXPECT_FALSE(fs::exists(gone));
+  }
+  EXPECT_TRUE(SamplesOf(kept, 44, false) == before) << "the file made before is whole";
+  for (const auto& entry : fs::directory_iterator(folder_.path())) {
+    EXPECT_TRUE(entry.path().filename() == "kept.Wav") << "left behind: " << entry.path();
+  }
+  EXPECT_EQ(EngineSongPosition(), 0);
+}
+
 // A full disk (here a file size limit, which the system refuses as "File
 // too large") is named with the system's reason, whether it refuses the
 // samples or not even the header; the file written before stays whole.
@@ -143,7 +175,7 @@ TEST_F(MixdownRenderTest, AFullDiskSaysWhyAndKeepsThePreviousFile) {
     {
       const FileSizeLimit limit(c.limit);
       ScriptAnswers({0});  // "... already exists => Overwrite ?" Yes
-      Mix("full.wav", MixdownFormat::Wave, 5760 * 4, -1, c.created);
+      Mix("full.wav", MixdownFormat::Wave, 5760 * 4, -1, StoppedBy::User, c.created);
     }
     std::string shown;
     for (const std::string& m : Messages()) shown += m + "\n";

@@ -4,13 +4,19 @@
 // the undo that swaps.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "model/objects/WaveUndo.h"
+#include "platform/system/StopSignals.h"
 #include "shell/ShellFixture.h"
+#include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
+#include "support/TestTicks.h"
+#include "wavelabo/processing/FrameRender.h"
+#include "wavelabo/processing/ResultWriter.h"
 #include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/processing/WaveReplace.h"
@@ -264,6 +270,48 @@ TEST_F(WaveFunctionCommandsTest, ACropWithoutRoomForAResultCropsInPlaceWhenForce
   EXPECT_EQ(wave->locators[0].frame, 60000);
   EXPECT_EQ(TheWaveUndo().copy, nullptr) << "no undo after a forced crop";
   DeleteWave(filler);
+}
+
+// A stop signal (a logout) that comes while a function renders stops it
+// at its next progress look without asking "Abort ?": nobody is there to
+// answer, and the program is to keep the work and end. What was rendered
+// so far is no result the user asked for: the wave stays as it was.
+TEST_F(WaveFunctionCommandsTest, AStopSignalWhileAFunctionRendersLeavesTheWaveAsItWas) {
+  struct Case {
+    const char* what;
+    void (*run)();
+  };
+  const Case cases[] = {{"Normalize", NormalizeWave}, {"Mute", MuteWave}, {"Reverse", ReverseWave}};
+  UseTestTicks(1000);
+  SetTestTickStep(20);  // every reading of the clock is 20 ms later: the progress looks often
+  const MessageBoxSeams saved = TheMessageBoxSeams();
+  MessageBoxSeams seams = saved;
+  // The signal comes as the progress first shows.
+  seams.showStatus = [](const char* text, int) {
+    if (text != nullptr) platform::NoteStop(SIGTERM);
+  };
+  seams.closeStatus = [] {};
+  InstallMessageBoxSeams(seams);
+  GuiIsUp = -1;
+  for (const Case& c : cases) {
+    const platform::StopSignalScope stops;
+    Wave* wave = MakeWave(10 * kRenderBlock);
+    Patch* patch = PlayedBy(wave);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(wave->Samples());
+    const std::vector<std::int16_t> before(samples, samples + 10 * kRenderBlock);
+    ScriptAnswers({1});  // an "Abort ?" would be answered No: the function would run to its end
+    c.run();
+    EXPECT_EQ(ScriptedAnswersLeft(), 1) << c.what << ": nobody is asked";
+    ClearScriptedAnswers();
+    EXPECT_EQ(patch->wave, wave) << c.what;
+    EXPECT_EQ(WaveFrameCount(wave), 10 * kRenderBlock) << c.what;
+    EXPECT_EQ(std::memcmp(wave->Samples(), before.data(), before.size() * 2), 0) << c.what << ": changed";
+    EXPECT_EQ(TheResultWriter().wave, nullptr) << c.what << ": the result was kept";
+    EXPECT_EQ(TheWaveUndo().copy, nullptr) << c.what;
+  }
+  GuiIsUp = 0;
+  InstallMessageBoxSeams(saved);
+  StopTestTicks();
 }
 
 }  // namespace

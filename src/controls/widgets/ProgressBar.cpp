@@ -6,8 +6,7 @@
 #include "controls/ControlBasics.h"
 #include "controls/widgets/ProgramWidgets.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/events/EventQueue.h"
-#include "gui/events/InputTests.h"
+#include "gui/events/LongJobInput.h"
 #include "gui/fonts/TextInRect.h"
 #include "kernel/system/BusyWait.h"
 #include "kernel/base/OsClock.h"
@@ -179,7 +178,7 @@ void ShowProgressWhenLong() {
 bool UpdateProgressText(std::int32_t value, const char* text) {
   ShowProgressWhenLong();
   SetProgressBarText(TheProgressBar(), value, text);
-  return !(WaitForKey(false) && CurrentKey() == kKeyEscape);
+  return !LongJobStops(kKeyEscape, nullptr);
 }
 
 void EndProgress() {

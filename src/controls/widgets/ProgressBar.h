@@ -61,8 +61,9 @@ ProgressBar& TheProgressBar();
 // Opens the frame; it is shown by the first update after
 // kProgressShowAfterMs, so quick runs never show it.
 void BeginProgress(const char* title, std::int32_t minimum, std::int32_t maximum, bool withTextLine);
-// True to go on, false when Escape was pressed (the caller aborts). A key
-// waiting in the queue is taken; any other key is dropped.
+// True to go on, false when Escape was pressed or the program is asked to
+// end (the caller aborts; gui/events/LongJobInput.h). A key waiting in the
+// queue is taken; any other key is dropped.
 bool UpdateProgressText(std::int32_t value, const char* text);
 template <class... A>
 bool UpdateProgress(std::int32_t value, const char* format, const A&... args) {

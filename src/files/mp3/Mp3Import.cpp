@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "files/mp3/Mp3Decode.h"
-#include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
-#include "gui/events/InputTests.h"
+#include "gui/events/LongJobInput.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/MessageText.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/files/Path.h"
-#include "kernel/messages/Question.h"
 #include "kernel/base/Watchdog.h"
 #include "kernel/text/PlayingTime.h"
 #include "model/objects/Wave.h"
@@ -31,10 +29,11 @@ void CloseStatus() {
   if (box.closeStatus != nullptr) box.closeStatus();
 }
 
-bool UserAborts() {
-  if (!WaitForKey(false) || IsKey(kKeyEscape) == 0) return false;
-  Question_yn("Abort MP3 import ?");
-  return AnswerKey() == kYesKey;
+bool UserAborts() { return LongJobStops(kKeyEscape, "Abort MP3 import ?"); }
+
+void DropWave(Wave* wave) {
+  UnlinkWave(wave);
+  TheObjectMemory().FreeObject(wave);
 }
 
 // The rest of the file came in; what could not be decoded is left out,
@@ -96,8 +95,12 @@ Wave* ImportMp3(Project* project, const char* path) {
   CloseStatus();
   if (Failed(decoded)) {
     BriefMessage("Couldn't load that audiofile ... '%s': its first frames cannot be decoded", ShownFileName(path).text);
-    UnlinkWave(wave);
-    TheObjectMemory().FreeObject(wave);
+    DropWave(wave);
+    return nullptr;
+  }
+  // Stopped by the program's end: a file cut short is no sound the user chose.
+  if (ProgramAskedToEnd()) {
+    DropWave(wave);
     return nullptr;
   }
   TellWhatIsMissing(path, context, notes);

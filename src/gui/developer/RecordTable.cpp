@@ -171,7 +171,7 @@ void ShowRecordTable(const void* start, const void* end, const char* layoutText)
   std::int32_t first = 0;
   for (;;) {
     DrawPage(layout, bytes, count, first);
-    WaitForKey(true);
+    if (!WaitForKey(true)) return;  // the program is asked to end
     const std::int32_t key = static_cast<std::int32_t>(CurrentEvent.subKind);
     if (key == kKeyEscape) return;
     if (IsNavigationKey(key)) {

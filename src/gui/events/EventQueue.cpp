@@ -21,6 +21,7 @@ struct EventQueue {
   std::int32_t read = 0;
   std::int32_t write = 0;
   std::uint32_t dropped = 0;
+  std::uint32_t userInputs = 0;
 };
 EventQueue queue;
 
@@ -47,6 +48,7 @@ void SetModifiers(InputEvent& event, std::int8_t shift, std::int8_t control, std
 
 bool QueueKey(FourCC kind, std::int32_t key, std::int8_t shift, std::int8_t control, std::int8_t alt,
               std::int8_t cmd) {
+  if (kind == kKeyDown) ++queue.userInputs;
   InputEvent* slot = TakeWriteSlot();
   if (slot == nullptr) return false;
   MakeEvent(*slot, kind, key);
@@ -56,6 +58,7 @@ bool QueueKey(FourCC kind, std::int32_t key, std::int8_t shift, std::int8_t cont
 
 bool QueueMouse(FourCC subKind, std::int32_t y, std::int32_t x, std::int32_t wheel, std::int8_t shift,
                 std::int8_t control, std::int8_t alt, std::int8_t cmd) {
+  if (subKind != kMove) ++queue.userInputs;
   InputEvent* slot = TakeWriteSlot();
   if (slot == nullptr) return false;
   MakeEvent(*slot, kMouse, subKind, y, x, wheel);
@@ -154,6 +157,8 @@ std::int32_t QueuedEventCount() {
 
 std::uint32_t DroppedEventCount() { return queue.dropped; }
 
+std::uint32_t UserInputCount() { return queue.userInputs; }
+
 void ClearEventQueue() {
   queue.read = 0;
   queue.write = 0;
@@ -175,12 +180,20 @@ void ClearInputState() {
 }
 
 bool WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait) {
+  // A request to quit is no input of the waiter's: it is put back for the
+  // main loop, which alone can end the program, and it ends a wait, which
+  // nobody would end otherwise while the program is asked to stop.
+  bool quitMet = false;
+  const auto answer = [&quitMet](bool taken) {
+    if (quitMet) QueueSystemEvent(kQuit);
+    return taken;
+  };
   for (;;) {
     kInputOutlets.updateScreen();
     PumpInput();
     const InputEvent* event = NextQueuedEvent();
     if (event == nullptr) {
-      if (!wait) return false;
+      if (!wait || quitMet) return answer(false);
       // Sleep in the window system's wait rather than asking again at once;
       // MIDI input wakes nothing there, so the sleep is short.
       kInputOutlets.waitForInput(kInputWaitMs);
@@ -190,14 +203,24 @@ bool WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait) {
                         (midi && event->kind == kMidi);
     if (wanted) {
       CurrentEvent = *event;
-      return true;
+      return answer(true);
     }
+    quitMet = quitMet || (event->kind == kSystem && event->subKind == kQuit);
   }
 }
 
 bool WaitForKey(bool wait) { return WaitForEvent(true, false, false, false, wait); }
 bool WaitForKeyOrMouse(bool wait) { return WaitForEvent(true, true, false, false, wait); }
 bool WaitForKeyOrMidi(bool wait) { return WaitForEvent(true, false, true, false, wait); }
+
+bool QuitWaiting() {
+  bool waiting = false;
+  ForEachQueuedEvent([&waiting](const InputEvent& event) {
+    waiting = event.kind == kSystem && event.subKind == kQuit;
+    return !waiting;
+  });
+  return waiting;
+}
 
 void PollMouse() {
   // One pump: a second one at once would fall in the same millisecond and

@@ -38,6 +38,10 @@ void UngetEvent();
 // the queue was full.
 std::int32_t QueuedEventCount();
 std::uint32_t DroppedEventCount();
+// How many key presses, mouse buttons and wheel turns have come, queued or
+// dropped (a move changes nothing): what tells that the user is at work.
+// It only grows (and wraps); the queue's emptying leaves it.
+std::uint32_t UserInputCount();
 // Calls visit(entry) for every pending entry from the read position on, as
 // long as visit returns true (key flushes and double-click scans).
 template <class Visit>
@@ -56,7 +60,8 @@ void ClearInputState();
 // Loops screen update, PumpInput and NextQueuedEvent until an event of a
 // selected kind (KEYB with keys, MOUS with mouse, MIDI with midi, any with
 // any) arrives: it becomes CurrentEvent and the answer is true. Other events
-// are dropped. An empty queue answers false unless `wait` is set; while it
+// are dropped, but for a QUIT, which is queued again for the main loop and
+// ends a wait. An empty queue answers false unless `wait` is set; while it
 // waits it sleeps up to kInputWaitMs at a time until window input arrives,
 // and looks for MIDI input after each sleep.
 inline constexpr std::uint32_t kInputWaitMs = 5;
@@ -64,6 +69,9 @@ bool WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait);
 bool WaitForKey(bool wait);
 bool WaitForKeyOrMouse(bool wait);
 bool WaitForKeyOrMidi(bool wait);
+// Whether a QUIT waits in the queue: a page that looks only at keys ends
+// for it and leaves it to the main loop.
+bool QuitWaiting();
 
 // CurrentEvent becomes MOUS with sub-kind 0 at the polled cursor position
 // with the held buttons and present modifiers.

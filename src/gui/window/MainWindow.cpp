@@ -72,17 +72,16 @@ void FillWindowBlack() {
   platform::ShowWindowPixels(0, 0, pixels.height, pixels.width);
 }
 
-// A stop signal asks the program to end as closing the window does.
+// A stop signal asks the program to end as closing the window does; each
+// one asks anew, so a second signal is heard even if a QUIT went astray.
 void QueueQuitOnStopSignal() {
   MainWindowInput& input = TheMainWindowInput();
-  // The latch belongs to the stop that set it: a later run in the same
-  // process (one stopped run after another) must queue its own QUIT.
-  if (platform::StopSignalReceived() == 0) {
-    input.quitQueuedForSignal = false;
-    return;
-  }
-  if (input.quitQueuedForSignal) return;
-  input.quitQueuedForSignal = QueueSystemEvent(kQuit);
+  const int signals = platform::StopSignalCount();
+  // The count belongs to the run it stopped: a later run in the same process
+  // (one stopped run after another) starts from none.
+  if (signals < input.signalsAnswered) input.signalsAnswered = 0;
+  if (signals == input.signalsAnswered) return;
+  if (QueueSystemEvent(kQuit)) input.signalsAnswered = signals;
 }
 
 // The window goes when the program ends, not only with its process: it

@@ -37,7 +37,7 @@ struct MainWindowInput {
   std::int16_t mouseX = 0;
   std::uint16_t buttons = 0;  // 1 left, 2 right
   std::int32_t mouseForm = -1;
-  bool quitQueuedForSignal = false;
+  int signalsAnswered = 0;  // the stop signals a QUIT was queued for
 };
 MainWindowInput& TheMainWindowInput();
 // Forgets the keyboard and mouse state (tests).

@@ -12,6 +12,7 @@ namespace {
 constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGINT, SIGHUP};
 
 std::atomic<int> received{0};
+std::atomic<int> count{0};
 std::atomic<int> endAtOnce{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler may only touch a lock-free flag");
 
@@ -20,6 +21,7 @@ std::array<struct sigaction, kStopSignals.size()> previous{};
 extern "C" void NoteStopSignal(int number) {
   int none = 0;
   received.compare_exchange_strong(none, number);
+  count.fetch_add(1);
   if (endAtOnce.load() > 0) _exit(128 + number);
 }
 
@@ -27,6 +29,7 @@ extern "C" void NoteStopSignal(int number) {
 
 StopSignalScope::StopSignalScope() {
   received.store(0);
+  count.store(0);
   struct sigaction action {};
   action.sa_handler = NoteStopSignal;
   sigemptyset(&action.sa_mask);
@@ -39,12 +42,15 @@ StopSignalScope::StopSignalScope() {
 StopSignalScope::~StopSignalScope() {
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &previous[i], nullptr);
   received.store(0);
+  count.store(0);
 }
 
 EndAtOnceOnStopSignal::EndAtOnceOnStopSignal() { endAtOnce.fetch_add(1); }
 EndAtOnceOnStopSignal::~EndAtOnceOnStopSignal() { endAtOnce.fetch_sub(1); }
 
 int StopSignalReceived() { return received.load(); }
+
+int StopSignalCount() { return count.load(); }
 
 void NoteStop(int number) { NoteStopSignal(number); }
 

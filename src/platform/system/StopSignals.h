@@ -29,6 +29,8 @@ class EndAtOnceOnStopSignal {
 
 // The number of the first stop signal received, 0 while none has come.
 int StopSignalReceived();
+// How many stop signals have come (NoteStop's among them): each asks anew.
+int StopSignalCount();
 // Records a stop as if signal `number` had come, for an end the system
 // announces otherwise (the display hanging up).
 void NoteStop(int number);

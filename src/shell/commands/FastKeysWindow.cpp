@@ -74,8 +74,9 @@ void Assign(ListDialog& dialog) {
   UserFunc* row = SelectedRow(dialog);
   if (row == nullptr || FastKeyCodes() == nullptr) return;
   StatusMessage("Make your FastKey combination ...");
-  WaitForKey(true);
+  const bool pressed = WaitForKey(true);  // false: the program is asked to end
   StatusMessage();
+  if (!pressed) return;
   FastKeyCombination combination;
   if (!KeyEventToFastKey(combination)) {
     BriefMessage("Not a FastKey");

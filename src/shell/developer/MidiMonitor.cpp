@@ -191,7 +191,7 @@ void MidiMonitor() {
   }
   MidiInputWatch input;
   std::vector<std::uint8_t> sysex;
-  for (;;) {
+  while (!QuitWaiting()) {
     if (WaitForKey(false)) {
       if (HandleMonitorKey(screen) == KeyAnswer::Leave) break;
       continue;

@@ -1,7 +1,7 @@
 #include "shell/developer/PerformanceTest.h"
 
-#include "gui/events/EventQueue.h"
-#include "gui/events/InputTests.h"
+#include "gui/events/InputEvent.h"
+#include "gui/events/LongJobInput.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/objects/MidiWords.h"
@@ -20,7 +20,7 @@ bool ShowAndGoOn(const char* text) {
   return PresentBox(request, BoxFallback::SystemMessage) == 0;
 }
 
-bool EscapePressed() { return WaitForKey(false) && CurrentKey() == kKeyEscape; }
+bool EscapePressed() { return LongJobStops(kKeyEscape, nullptr); }
 
 }  // namespace
 

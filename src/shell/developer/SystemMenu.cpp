@@ -50,10 +50,11 @@ void DrawPage(const char* header, const std::array<std::string, N>& lines, std::
 }
 
 // A page watched live: redrawn until a key comes; F1 and F2 act and the
-// page goes on, any other key goes back to the menu.
+// page goes on, any other key goes back to the menu; a request to quit
+// ends it.
 template <class Lines>
 void WatchPage(const char* header, Lines lines, void (*f1)(), void (*f2)()) {
-  for (;;) {
+  while (!QuitWaiting()) {
     DrawPage(header, lines(), kFirstPageRow);
     if (!WaitForKey(false)) continue;
     if (IsKey(kKeyF1) != 0 && f1 != nullptr) {

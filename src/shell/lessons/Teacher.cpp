@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "controls/choosers/Chooser.h"
-#include "gui/events/EventQueue.h"
 #include "gui/screen/Frame.h"
 #include "gui/skin/Layout.h"
 #include "gui/screen/Screen.h"
@@ -156,9 +155,6 @@ void RunLessons(const char* path) {
     CloseIactor(TheLessonFrame());
   }
   WakeEngine(rest);
-  // The lesson's own loop may have taken the QUIT a stop signal queued:
-  // the main loop must see one to end.
-  if (platform::StopSignalReceived() != 0) QueueSystemEvent(kQuit);
 }
 
 void OfferStartUpLesson() {

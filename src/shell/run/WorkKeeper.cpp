@@ -1,8 +1,8 @@
 #include "shell/run/WorkKeeper.h"
 
-#include <optional>
-
 #include "files/projects/ProjectFiles.h"
+#include "gui/events/EventQueue.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/messages/Message.h"
@@ -16,9 +16,9 @@
 namespace velto {
 namespace {
 
-std::optional<std::uint32_t>& LastTurn() {
-  static std::optional<std::uint32_t> last;
-  return last;
+KeepTurns& Turns() {
+  static KeepTurns turns;
+  return turns;
 }
 
 // The hanging call reported last: it is reported once.
@@ -51,20 +51,40 @@ void TellWhereFaultyWorkWent() {
 
 }  // namespace
 
-void KeepWorkFromTimeToTime(std::uint32_t now) {
-  std::optional<std::uint32_t>& last = LastTurn();
-  if (!last) {
-    last = now;
-    return;
+bool KeepTurns::Due(std::uint32_t now, std::uint32_t inputs) {
+  if (!lastKeep_) {
+    lastKeep_ = now;
+    inputs_ = inputs;
+    return false;
   }
-  if (now - *last < kKeepWorkEveryMs) return;
-  last = now;
+  if (inputs != inputs_) {
+    inputs_ = inputs;
+    lastInputAt_ = now;
+    inputSinceKeep_ = true;
+  }
+  const std::uint32_t sinceKeep = now - *lastKeep_;
+  if (sinceKeep >= kKeepWorkEveryMs) return true;
+  return inputSinceKeep_ && now - lastInputAt_ >= kQuietBeforeKeepMs &&
+         static_cast<std::uint64_t>(sinceKeep) >= static_cast<std::uint64_t>(took_) * kKeepTimeShare;
+}
+
+void KeepTurns::Kept(std::uint32_t now, std::uint32_t took) {
+  lastKeep_ = now;
+  took_ = took;
+  inputSinceKeep_ = false;
+}
+
+void KeepWorkFromTimeToTime(std::uint32_t now) {
+  if (!Turns().Due(now, UserInputCount())) return;
   // A failed turn is tried again at the next; the user's own save tells why.
-  if (Succeeded(KeepWorkInAutoSave())) TellWhereFaultyWorkWent();
+  const bool kept = Succeeded(KeepWorkInAutoSave());
+  const std::uint32_t ended = TickCount();
+  Turns().Kept(ended, ended - now);
+  if (kept) TellWhereFaultyWorkWent();
 }
 
 void ResetWorkKeeper() {
-  LastTurn().reset();
+  Turns() = KeepTurns{};
   ReportedHang() = {};
   ToldFault() = 0;
 }

@@ -7,6 +7,7 @@
 #include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/widgets/ProgressBar.h"
+#include "gui/events/LongJobInput.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
@@ -119,11 +120,7 @@ class Gatherer {
 MixdownProgress ProgressBox() {
   MixdownProgress box;
   box.begin = [](Ticks from, Ticks to) { BeginProgress("MixDown", from, to, false); };
-  box.goOn = [](Ticks position) {
-    if (UpdateProgress(position, nullptr)) return true;
-    Question_yn("Stop Mixdown ?");
-    return AnswerKey() != kYesKey;
-  };
+  box.goOn = [](Ticks position) { return UpdateProgress(position, nullptr) || !StopConfirmed("Stop Mixdown ?"); };
   box.end = [] { EndProgress(); };
   return box;
 }
@@ -134,6 +131,7 @@ void RenderMixdown(MixdownFile& file, Composition& composition, const MixdownRan
   Gatherer gatherer(file);
   progress.begin(range.start, range.end);
   bool writing = true;
+  bool whole = false;
   {
     const CycleOff cycle(composition);
     EngineLocateTo(range.start);
@@ -154,12 +152,16 @@ void RenderMixdown(MixdownFile& file, Composition& composition, const MixdownRan
       const RenderedBlock rendered = RenderOfflineStereo16(room, range.end, gatherer.End(), file.SampleByteOrder());
       gatherer.Took(rendered.frames);
       writing = gatherer.Flush(block, false);
-      if (!writing || rendered.reachedEnd) break;
+      whole = rendered.reachedEnd;
+      if (!writing || whole) break;
     }
     EngineStopPlay();
   }
   EngineLocateTo(range.start);
   progress.end();
+  // A render the program's end cut short is no file the user asked for: it
+  // is dropped (MixdownFile's close), an older file of the name kept.
+  if (!whole && ProgramAskedToEnd()) return;
   if (writing) gatherer.Flush(block, true);
   IgnoreOutcome(file.Finish(static_cast<std::uint32_t>(EngineSampleRate())), "a failed finish reported its error itself");
 }

@@ -28,11 +28,14 @@ struct MixdownProgress {
   bool (*goOn)(Ticks position) = nullptr;
   void (*end)() = nullptr;
 };
-// The program's: the progress box "MixDown", Esc asks "Stop Mixdown ?".
+// The program's: the progress box "MixDown", Esc asks "Stop Mixdown ?"; a
+// program asked to end stops it unasked.
 MixdownProgress ProgressBox();
 // Renders the range of the composition (the engine's offline hold taken)
 // into the created file, which is finished and closed: its header counts
-// the frames that reached it, also after a stop or a write error.
+// the frames that reached it, also after a stop or a write error. A render
+// stopped short while the program is asked to end leaves no file (an older
+// one of the name stays as it was).
 void RenderMixdown(MixdownFile& file, Composition& composition, const MixdownRange& range,
                    const MixdownProgress& progress);
 

@@ -8,6 +8,7 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/updaters/Updater.h"
 #include "gui/events/InputTests.h"
+#include "gui/events/LongJobInput.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "kernel/base/Watchdog.h"
@@ -123,6 +124,12 @@ FrameRange PatchLoop(const Patch& patch) {
 bool AcceptResult(const char* newName) {
   Patch* patch = WindowPatch();
   if (TheResultWriter().wave == nullptr) return false;
+  // The program's end stopped the function: what it made so far is no
+  // result the user asked for, and the wave stays as it was.
+  if (ProgramAskedToEnd()) {
+    DeleteResult();
+    return false;
+  }
   if (newName != nullptr) return AcceptUnderNewName(patch, newName, false);
   if (patch == nullptr || patch->wave == nullptr) return AcceptUnderNewName(patch, nullptr, true);
   PutResultInPlace(patch->wave);

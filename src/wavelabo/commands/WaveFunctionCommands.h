@@ -30,7 +30,8 @@ void ProcessThroughPlugIn();
 
 // Puts the result of the processing frame in place: with a name as a new
 // wave played by a new patch (its name asked in "New Name"), without one in
-// place of the window's wave. False when it was refused and deleted.
+// place of the window's wave. False when it was refused and deleted, or
+// dropped because the program is asked to end.
 bool AcceptResult(const char* newName);
 
 }  // namespace velto

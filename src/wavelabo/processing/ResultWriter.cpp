@@ -6,9 +6,8 @@
 #include <limits>
 #include <type_traits>
 
-#include "gui/events/EventQueue.h"
+#include "gui/events/LongJobInput.h"
 #include "kernel/messages/Message.h"
-#include "kernel/messages/Question.h"
 #include "kernel/base/OsClock.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
@@ -245,11 +244,9 @@ bool ShowResultProgress() {
   }
   if (now - w.lastProgress < kProgressEveryMs) return false;
   StatusMessage("Resulting %l samples", static_cast<std::int64_t>(w.position));
-  w.lastProgress = now;
-  if (!WaitForKey(false)) return false;
-  Question_yn("Abort ?");
-  w.lastProgress = TickCount();
-  return AnswerKey() == kYesKey;
+  const bool stops = LongJobStops(kAnyKeyStops, "Abort ?");
+  w.lastProgress = TickCount();  // a question's time is no rendering time
+  return stops;
 }
 
 void MoveWaveLocators(Wave& wave, char kind, std::int32_t a, double x) {

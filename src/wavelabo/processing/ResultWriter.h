@@ -62,7 +62,8 @@ void SeekResult(std::int32_t n);
 std::int32_t ResultWrittenFrames();
 void SetResultWritten(std::int32_t n);
 // "Resulting %l samples" in the status box at most every 50 ms; a key
-// pressed meanwhile asks "Abort ?": true when the user answered Yes.
+// pressed meanwhile asks "Abort ?": true when the user answered Yes, or
+// the program is asked to end.
 bool ShowResultProgress();
 
 // Joins the rendered frames with the edited wave (none: the result is

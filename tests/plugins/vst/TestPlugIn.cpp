@@ -13,9 +13,16 @@
 //     from its first processing call
 //   8 "TestMainOnly": the gain, its entry exported only as "Main"
 //   9 "TestNoEntry": the gain, its entry under a name no host looks for
+//  10 "TestLateFault": a gain with a faint hum of its own (so the host keeps
+//     calling it over silence) that works until a file "FaultNow" lies in
+//     the home folder ($HOME), then faults in its next processing call
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <X11/Xlib.h>
 
@@ -100,8 +107,14 @@ void ReadTime(Plug& plug) {
   plug.state.lastTimeFlags = time->flags;
 }
 
+// Whether the test has asked TestLateFault to fault now.
+bool FaultAsked() {
+  static const std::string trigger = std::string(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/") + "/FaultNow";
+  return ::access(trigger.c_str(), F_OK) == 0;
+}
+
 void ProcessReplacing(vst::AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
-  if (TEST_PLUGIN_KIND == 6) {
+  if (TEST_PLUGIN_KIND == 6 || (TEST_PLUGIN_KIND == 10 && FaultAsked())) {
     volatile int* nowhere = nullptr;
     *nowhere = 1;
   }
@@ -117,8 +130,9 @@ void ProcessReplacing(vst::AEffect* effect, float** inputs, float** outputs, std
       outputs[0][i] = value;
       outputs[1][i] = value;
     } else {
-      outputs[0][i] = inputs[0][i] * 2.0f * plug.state.params[0];
-      outputs[1][i] = inputs[1][i] * 2.0f * plug.state.params[0];
+      const float hum = TEST_PLUGIN_KIND == 10 ? 0.01f : 0.0f;
+      outputs[0][i] = inputs[0][i] * 2.0f * plug.state.params[0] + hum;
+      outputs[1][i] = inputs[1][i] * 2.0f * plug.state.params[0] + hum;
     }
   }
 }
