@@ -160,7 +160,7 @@ TEST_F(StopSignalOnX11, ASignalWhileTheSystemBoxAsksClosesItAndEndsTheProgramNor
     status = test::RunProgramWith({});
     ended = Clock::now();
     watcher.Join();
-    ASSERT_TRUE(watcher.seen) << "the box was shown";
+    ASSERT_TRUE(watcher.seen) << "no box of the system's (nor its dialog program) was seen: the program was signalled anyway";
     EXPECT_LT(ended - watcher.signalledAt, kEndGuard) << "the program ended soon after the signal";
   }
   EXPECT_EQ(status, 128 + SIGTERM);

@@ -41,7 +41,7 @@ class XServerLook {
     const Clock::time_point deadline = Clock::now() + limit;
     if (!Connected() || !InternNameAtom(deadline)) return std::nullopt;
     const auto tree = Await(xcb_query_tree(connection_, Root()), xcb_query_tree_reply, deadline);
-    if (!tree) return std::nullopt;
+    if (!tree || tree->get() == nullptr) return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree->get());
     const int count = xcb_query_tree_children_length(tree->get());
     std::vector<WindowCookies> asked;
