@@ -173,13 +173,17 @@ void WriteProjectFile(Project& project) {
   WriteProjectChunks(project);
 }
 
+// Whether a save shows "Saving ..." while it writes: the keeping of the work
+// in the background, after each pause of the user's, does not.
+enum class SavingShown { InTheStatusBox, Not };
+
 // Writes the file under a temporary name and puts it in place only when all
 // of it is on the disk: a failed save leaves the previous file whole.
-bool WriteTarget(Project& project, const char* finalPath, bool backup) {
+bool WriteTarget(Project& project, const char* finalPath, bool backup, SavingShown shown = SavingShown::InTheStatusBox) {
   LoadSaveState& state = TheLoadSave();
   if (!CreateSharedFile(finalPath, kProjectType, -1)) return false;
   FileObject& file = state.file;
-  StatusMessage("Saving ...");
+  if (shown == SavingShown::InTheStatusBox) StatusMessage("Saving ...");
   state.success = false;
   try {
     WriteProjectFile(project);
@@ -197,7 +201,7 @@ bool WriteTarget(Project& project, const char* finalPath, bool backup) {
     IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way");
   }
   IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
-  StatusMessage();
+  if (shown == SavingShown::InTheStatusBox) StatusMessage();
   return state.success;
 }
 
@@ -420,7 +424,7 @@ Outcome KeepWorkInAutoSave() {
     ErrorFilePath(path);
   }
   SetExtension(path, "Vlt");
-  if (!WriteTarget(*project, path, false)) return Outcome::Failed;
+  if (!WriteTarget(*project, path, false, SavingShown::Not)) return Outcome::Failed;
   kept = digest;
   TheKeptWorkFault() = fault;
   return Outcome::Done;
