@@ -511,6 +511,118 @@ class SliceUser final : public test::PacedUser<SliceStep> {
 
 
 
+enum StretchStep {
+  StretchOpenEditor, StretchPress, StretchDrag, StretchRelease, StretchWaitForSelection, ChooseStretch,
+  WaitForStretchDialog, TypeFactor, StretchConfirm, WaitForStretched, StretchQuit, StretchDone
+};
+
+// Stretches a dragged selection through "TimeStretch" (key D): the Factor
+// field is typed as it is shown, key by key (a slip taken back with
+// Backspace), then Down goes to the next field and Return confirms.
+class StretchUser final : public test::PacedUser<StretchStep> {
+ public:
+  StretchUser(const Hand& hand, std::vector<unsigned long> keys)
+      : PacedUser(StretchOpenEditor, StretchQuit, StretchDone), hand_(hand), keys_(std::move(keys)) {}
+  std::vector<std::string> shown;        // the field's text after each key
+  std::vector<std::int32_t> values;      // its value after each key
+  std::string shownAtOk;                 // its text once typing is over (another field focused)
+  std::int32_t framesBefore = 0, framesAfter = 0, selectionStart = 0, selectionEnd = 0;
+
+ private:
+  WaveLaboWindow& W() const { return TheWaveLabo(); }
+  Wave* EditedWave() const { return W().patch != nullptr ? W().patch->wave : nullptr; }
+  void At(std::int32_t x) const {
+    const Rect v = W().view.Bounds();
+    hand_.MoveTo(v.top + W().view.waveArea.top + W().view.waveArea.height / 2, v.left + x);
+  }
+  Updater* Factor() const {
+    Frame* dialog = test::DialogTitled("TimeStretch");
+    return dialog != nullptr ? test::FieldLabelled(dialog, "Factor") : nullptr;
+  }
+
+  void Act(std::uint32_t now) override {
+    const WaveView& view = W().view;
+    switch (step) {
+      case StretchOpenEditor:
+        if (!Walked(way_.Go(hand_, now), now)) break;
+        framesBefore = WaveFrameCount(EditedWave());
+        Advance(StretchPress, now);
+        break;
+      case StretchPress:
+        At(view.waveArea.width / 4);
+        hand_.Button(true);
+        Advance(StretchDrag, now);
+        break;
+      case StretchDrag:
+        if (Waited(now) < 150) break;
+        At(view.waveArea.width / 2);
+        Advance(StretchRelease, now);
+        break;
+      case StretchRelease:
+        if (Waited(now) < 150) break;
+        At(view.waveArea.width / 2 + 1);
+        hand_.Button(false);
+        Advance(StretchWaitForSelection, now);
+        break;
+      case StretchWaitForSelection:
+        if (!Settled(EditedWave()->selectionStart < EditedWave()->selectionEnd)) break;
+        selectionStart = EditedWave()->selectionStart;
+        selectionEnd = EditedWave()->selectionEnd;
+        hand_.Key(XK_d);
+        Advance(ChooseStretch, now);
+        break;
+      case ChooseStretch: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        test::ClickListRow(hand_, *list, 11);  // TimeStretch
+        Advance(WaitForStretchDialog, now);
+        break;
+      }
+      case WaitForStretchDialog:
+        if (!Settled(Factor() != nullptr && FocusIactor == Factor())) break;
+        Advance(TypeFactor, now);
+        break;
+      case TypeFactor: {
+        // One key at a look, read back once the program has taken it.
+        Updater* factor = Factor();
+        if (factor == nullptr) break;
+        if (typed_ > shown.size() && !Settled(true)) break;
+        if (typed_ > shown.size()) {
+          shown.push_back(test::ValueText(*factor));
+          values.push_back(GetUpdaterValue(*factor));
+        }
+        if (typed_ < keys_.size()) {
+          hand_.Key(keys_[typed_++]);
+          Advance(TypeFactor, now);
+          break;
+        }
+        test::SavePictureOfScreen(hand_, "WaveLabo-TimeStretch");
+        hand_.Key(XK_Down);  // the next field: the typing is over
+        Advance(StretchConfirm, now);
+        break;
+      }
+      case StretchConfirm:
+        if (!Settled(Factor() != nullptr && FocusIactor != Factor())) break;
+        shownAtOk = test::ValueText(*Factor());
+        hand_.Key(XK_Return);
+        Advance(WaitForStretched, now);
+        break;
+      case WaitForStretched:
+        if (!Settled(test::DialogTitled("TimeStretch") == nullptr && WaveFrameCount(EditedWave()) != framesBefore)) break;
+        framesAfter = WaveFrameCount(EditedWave());
+        Advance(StretchQuit, now);
+        break;
+      default: break;
+    }
+  }
+
+  const Hand& hand_;
+  test::WayToSoundEditor way_ = WayToTheSampleEditor();
+  std::vector<unsigned long> keys_;
+  std::size_t typed_ = 0;
+};
+
+
 
 fs::path DemoSong() { return fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt"; }
 
@@ -648,6 +760,34 @@ TEST_F(WaveLaboOnX11, PeaksFoundInTheWaveBecomeAProgramOfSlices) {
       EXPECT_EQ(sound, NoPlayerId) << key;
     }
   }
+#endif
+}
+
+// "150" in the Factor field is 150 per cent, as the field shows it, and
+// the field shows what is typed while it is typed.
+TEST_F(WaveLaboOnX11, TimeStretchTakesTheFactorAsItIsShown) {
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
+  if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
+  const fs::path songs = CopyDemoToSongs();
+  StretchUser user(hand, {XK_1, XK_5, XK_5, XK_BackSpace, XK_0, XK_period, XK_5});
+  test::WriteUserSettings("DisableAudio=1\r\nDisableMidi=1\r\nRealTimePriority=0\r\nGrafXFolder=Skins\\Default\r\n");
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(test::RunProgramLookedAt(user, songs / "Demo.Vlt"), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "\n" << user.screenWhenGivingUp;
+  EXPECT_EQ(user.step, StretchDone);
+  const std::vector<std::string> shown{"1 %", "15 %", "155 %", "15 %", "150 %", "150. %", "150.5 %"};
+  EXPECT_EQ(user.shown, shown) << "the field shows what is typed";
+  // Below ten per cent the field holds its least factor until more is typed.
+  const std::vector<std::int32_t> values{1000, 1500, 15500, 1500, 15000, 15000, 15050};
+  EXPECT_EQ(user.values, values) << "ten-thousandths of the length";
+  EXPECT_EQ(user.shownAtOk, "150.50 %") << "the typing over, the factor as the field shows factors";
+  // The selection became 150.5 % as long, give or take a grain of the
+  // stretch (rate / work frequency frames).
+  const std::int32_t selection = user.selectionEnd - user.selectionStart;
+  ASSERT_GT(selection, 0);
+  EXPECT_NEAR(user.framesAfter, user.framesBefore + selection * 0.505, 44100 / 25)
+      << "from " << user.framesBefore << " frames with a selection of " << selection;
 #endif
 }
 

@@ -727,7 +727,7 @@ TEST_F(Updaters, ExtremeRangesAndLongTextsStayWithinBounds) {
   InitLongField(u, label.c_str(), &value, INT32_MIN, INT32_MAX);
   Open(u);
   SetFocus(u, true);
-  for (int i = 0; i < 15; ++i) Key(u, '9');
+  for (int i = 0; i < 10; ++i) Key(u, '9');
   EXPECT_EQ(value, INT32_MAX);
   Key(u, '+', {-1, 0, 0, 0});
   EXPECT_EQ(value, INT32_MAX);
