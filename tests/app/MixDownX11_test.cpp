@@ -1,10 +1,12 @@
 // MixDown as a user meets it, on a virtual X server of the test's own: the
 // program starts with the demo song, the user opens "Mixdown To File" from
 // the control panel's Tools menu, confirms the proposed range with Return,
-// types a file name into the destination dialog and waits for the file;
-// once as WAVE, once as AIFF. sox reads both files back: they hold the
-// same samples, as many as the locator range lasts, and they are not
-// silent. Pictures of the screen go to the build's pictures folder.
+// and the destination dialog opens in the user's Music folder; a double
+// click opens its "Mixes" folder and the name typed then becomes the file's;
+// the user waits for the file. Once as WAVE, once as AIFF, the second time
+// in the folder the first file went to. sox reads both files back: they
+// hold the same samples, as many as the locator range lasts, and they are
+// not silent. Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,12 +48,13 @@ namespace fs = std::filesystem;
 
 using Hand = test::XView;
 
-enum Step { ChooseMixdown, WaitForDialog, WaitForChooser, WaitForFile, Quit, Done };
+enum Step { ChooseMixdown, WaitForDialog, WaitForChooser, WaitForFolder, WaitForName, WaitForFile, Quit, Done };
 
 class MixUser final : public test::PacedUser<Step> {
  public:
   MixUser(const Hand& hand, fs::path folder) : PacedUser(ChooseMixdown, Quit, Done), hand_(hand), folder_(std::move(folder)) {}
   std::vector<std::string> names{"mix.wav", "mix.aif"};
+  std::vector<std::string> openedIn;  // the folder the destination dialog showed first, each time
   std::size_t made = 0;
   std::string dialogTitle;
   Ticks rangeEnd = 0;
@@ -79,9 +82,34 @@ class MixUser final : public test::PacedUser<Step> {
       }
       case WaitForChooser: {
         auto* chooser = dynamic_cast<FileChooser*>(AsFrame(TopLevelList));
-        if (chooser == nullptr || Waited(now) < 300) break;
+        if (chooser == nullptr || !Settled(chooser->fileList.rowHeight > 0) || Waited(now) < 300) break;
+        openedIn.push_back(chooser->folder.data());
         test::SavePictureOfScreen(hand_, "MixDown-Destination-" + std::to_string(made));
-        TypeName(names[made]);
+        if (made == 0) {
+          // Into "Mixes" with a double click; the name is typed right after.
+          const std::int32_t row = test::ListRowWithText(chooser->fileList, "Mixes");
+          if (row < 0) break;
+          test::ClickListRow(hand_, chooser->fileList, row - chooser->fileList.firstRow);
+          test::ClickListRow(hand_, chooser->fileList, row - chooser->fileList.firstRow);
+          Advance(WaitForFolder, now);
+          break;
+        }
+        TypeName(names[made], true);
+        hand_.Key(XK_Return);
+        Advance(WaitForFile, now);
+        break;
+      }
+      case WaitForFolder: {
+        auto* chooser = dynamic_cast<FileChooser*>(AsFrame(TopLevelList));
+        if (chooser == nullptr || !Settled(std::string(chooser->folder.data()).ends_with("\\Mixes"))) break;
+        TypeName(names[made], false);
+        Advance(WaitForName, now);
+        break;
+      }
+      case WaitForName: {
+        auto* chooser = dynamic_cast<FileChooser*>(AsFrame(TopLevelList));
+        if (chooser == nullptr || !Settled(std::string(chooser->fileName.data()).starts_with(names[made]))) break;
+        test::SavePictureOfScreen(hand_, "MixDown-Destination-Typed");
         hand_.Key(XK_Return);
         Advance(WaitForFile, now);
         break;
@@ -96,11 +124,13 @@ class MixUser final : public test::PacedUser<Step> {
       default: break;
     }
   }
-  // Over what the field proposes.
-  void TypeName(const std::string& name) const {
-    hand_.Control(true);
-    hand_.Key(XK_a);
-    hand_.Control(false);
+  // Over what the field proposes where `over`, else as it comes.
+  void TypeName(const std::string& name, bool over) const {
+    if (over) {
+      hand_.Control(true);
+      hand_.Key(XK_a);
+      hand_.Control(false);
+    }
     for (const char c : name) hand_.Key(c == '.' ? XK_period : static_cast<unsigned long>(c));
   }
 
@@ -134,6 +164,8 @@ TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesT
   if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
 
   const fs::path home = std::getenv("HOME");
+  const fs::path mixes = home / "Music" / "Mixes";
+  fs::create_directories(mixes);
   const fs::path songs = home / "Songs";
   fs::create_directories(songs);
   const fs::path demo = songs / "Startup.Vlt";
@@ -142,16 +174,20 @@ TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesT
   test::WriteUserSettings(
       "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
       "GrafXFolder=Skins\\Default\r\n");
-  MixUser user(hand, home.parent_path());  // the destination dialog opens in the program folder
+  MixUser user(hand, home.parent_path());  // the program folder and the home folder
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
   EXPECT_EQ(test::RunProgramLookedAt(user, demo), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
   EXPECT_EQ(user.step, Done);
   EXPECT_EQ(user.dialogTitle, "Mixdown To File");
+  const std::vector<std::string> openedIn{test::ProgramPathOf(home / "Music"), test::ProgramPathOf(mixes)};
+  EXPECT_EQ(user.openedIn, openedIn) << "first in the user's Music folder, then where the last mix went";
   const fs::path wave = user.Found("mix.wav");
   const fs::path aiff = user.Found("mix.aif");
   ASSERT_FALSE(wave.empty()) << "no WAVE file was made";
   ASSERT_FALSE(aiff.empty()) << "no AIFF file was made beside " << wave;
+  EXPECT_EQ(wave.parent_path(), mixes) << "the name typed after the double click named the file in that folder";
+  EXPECT_EQ(aiff.parent_path(), mixes);
   EXPECT_EQ(test::SoxInfo(wave, "-t"), "wav");
   EXPECT_EQ(test::SoxInfo(aiff, "-t"), "aiff");
   EXPECT_EQ(test::SoxInfo(wave, "-c"), "2");
