@@ -424,15 +424,17 @@ class FolderUser final : public test::PacedUser<FolderStep> {
       }
       case FolderWaitForChooser: {
         if (!Settled(chooser.IsShown() && chooser.fileList.rowHeight > 0)) break;
-        openedIn = chooser.folder.data();
-        test::SavePictureOfScreen(hand_, take_ ? "AddASound-ChooserOpens" : "AddASound-ChooserOpensAgain");
+        if (openedIn.empty()) {
+          openedIn = chooser.folder.data();
+          test::SavePictureOfScreen(hand_, take_ ? "AddASound-ChooserOpens" : "AddASound-ChooserOpensAgain");
+        }
         if (!take_) {
           hand_.Key(XK_Escape);
           Advance(FolderQuit, now);
           break;
         }
         const std::int32_t row = test::ListRowWithText(chooser.fileList, "Samples");
-        if (row < 0) break;
+        if (row < 0) break;  // not where the sounds are: the user gives up
         test::ClickListRow(hand_, chooser.fileList, row - chooser.fileList.firstRow);
         test::ClickListRow(hand_, chooser.fileList, row - chooser.fileList.firstRow);
         Advance(WaitForSamples, now);

@@ -83,12 +83,14 @@ class MixUser final : public test::PacedUser<Step> {
       case WaitForChooser: {
         auto* chooser = dynamic_cast<FileChooser*>(AsFrame(TopLevelList));
         if (chooser == nullptr || !Settled(chooser->fileList.rowHeight > 0) || Waited(now) < 300) break;
-        openedIn.push_back(chooser->folder.data());
-        test::SavePictureOfScreen(hand_, "MixDown-Destination-" + std::to_string(made));
+        if (openedIn.size() == made) {
+          openedIn.push_back(chooser->folder.data());
+          test::SavePictureOfScreen(hand_, "MixDown-Destination-" + std::to_string(made));
+        }
         if (made == 0) {
           // Into "Mixes" with a double click; the name is typed right after.
           const std::int32_t row = test::ListRowWithText(chooser->fileList, "Mixes");
-          if (row < 0) break;
+          if (row < 0) break;  // not in the Music folder: the user gives up
           test::ClickListRow(hand_, chooser->fileList, row - chooser->fileList.firstRow);
           test::ClickListRow(hand_, chooser->fileList, row - chooser->fileList.firstRow);
           Advance(WaitForFolder, now);

@@ -237,6 +237,10 @@ TEST_F(FileChoosers, SavingTheNameFieldTakesTheKeysAgainAfterAMoveToAnotherFolde
     QueueText("new.txt");
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
+  // Had the list kept the keys, Return would offer the folder: the box is
+  // answered and the dialog left.
+  ScriptAnswers({0});
+  Idle().push_back([] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); });
   char path[256];
   ASSERT_EQ(ChooseFileToSave(&chooser_, "Save", path), 1);
   EXPECT_EQ(std::string(path), Program("Sub Folder\\new.txt"));
