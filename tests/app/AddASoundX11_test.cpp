@@ -84,6 +84,14 @@ struct Stretch {
   }
 };
 
+// A click on the Sound Frame's Add-A-Sound button; false while it has none.
+bool ClickAddASoundButton(const Hand& hand) {
+  const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(MakeCode("ADAS")));
+  if (button == nullptr) return false;
+  test::ClickCentre(hand, *button);
+  return true;
+}
+
 enum Step { WaitForScreen, ClickAddASound, ChooseWay, WaitForChooser, PickFile, Listen, StopListening, ChooseFile,
             WaitForPart, Play, WaitForPlay, StopPlay, OpenTools, ChooseManager, WaitForManager, WaitForMark,
             WaitForNameDialog, WaitForRename, WaitForOptions, WaitForFolderChooser, ChooseFolder, WaitForExternal,
@@ -129,13 +137,10 @@ class SoundUser final : public test::PacedUser<Step> {
         StrCopy(folder_.c_str(), chooser.folder.data(), kMaxTextLength);
         Advance(ClickAddASound, now);
         break;
-      case ClickAddASound: {
-        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(MakeCode("ADAS")));
-        if (button == nullptr) break;
-        test::ClickCentre(hand_, *button);
+      case ClickAddASound:
+        if (!ClickAddASoundButton(hand_)) break;
         Advance(ChooseWay, now);
         break;
-      }
       case ChooseWay: {
         const Chooser* list = test::OpenPopUpList();
         if (!Settled(list != nullptr)) break;
@@ -408,13 +413,10 @@ class FolderUser final : public test::PacedUser<FolderStep> {
         if (!Settled(test::MainScreenIsUp())) break;
         Advance(FolderClickAddASound, now);
         break;
-      case FolderClickAddASound: {
-        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(MakeCode("ADAS")));
-        if (button == nullptr) break;
-        test::ClickCentre(hand_, *button);
+      case FolderClickAddASound:
+        if (!ClickAddASoundButton(hand_)) break;
         Advance(FolderChooseWay, now);
         break;
-      }
       case FolderChooseWay: {
         const Chooser* list = test::OpenPopUpList();
         if (!Settled(list != nullptr)) break;

@@ -51,6 +51,7 @@ namespace fs = std::filesystem;
 #if VELTO_HAVE_XTEST
 
 using Hand = test::XView;
+using test::Walk;
 
 // The way to the sample editor, through the Sound Frame's button, until it
 // shows a wave.
@@ -60,8 +61,32 @@ test::WayToSoundEditor WayToTheSampleEditor() {
   });
 }
 
+// A drag across the wave's middle row at a user's pace, from a quarter of
+// its width to half of it: a selection, as the functions take one. A stage
+// at each call, 150 ms apart; Arrived once the button is up.
+class WaveSelectionDrag {
+ public:
+  Walk Go(const Hand& hand, std::uint32_t now) {
+    if (stage_ > 0 && now - since_ < 150) return Walk::Waiting;
+    const WaveView& view = TheWaveLabo().view;
+    const Rect v = view.Bounds();
+    const std::int32_t width = view.waveArea.width;
+    const std::int32_t x = stage_ == 0 ? width / 4 : stage_ == 1 ? width / 2 : width / 2 + 1;
+    hand.MoveTo(v.top + view.waveArea.top + view.waveArea.height / 2, v.left + x);
+    if (stage_ != 1) hand.Button(stage_ == 0);
+    since_ = now;
+    if (++stage_ < 3) return Walk::Stepped;
+    stage_ = 0;
+    return Walk::Arrived;
+  }
+
+ private:
+  int stage_ = 0;
+  std::uint32_t since_ = 0;
+};
+
 enum Step {
-  OpenEditor, PressInWave, DragInWave, ReleaseInWave, WaitForSelection, ClickTimeBar,
+  OpenEditor, SelectInWave, WaitForSelection, ClickTimeBar,
   WaitForLabel, WaitForLocator, RightClickLabel, WaitForLocatorMenu, WaitForLoop, StartPreview, StopPreview,
   DeleteSelection, WaitForDeleted, UndoDelete, WaitForUndo, OpenFileMenu, WaitForFileMenu, WaitForSaved, Quit, Done
 };
@@ -91,7 +116,6 @@ class WaveUser final : public test::PacedUser<Step> {
       hand_.MoveTo(v.top + y, v.left + x);
     }
   }
-  std::int32_t WaveRow() const { return W().view.waveArea.top + W().view.waveArea.height / 2; }
 
   void Act(std::uint32_t now) override {
     WaveView& view = W().view;
@@ -101,22 +125,10 @@ class WaveUser final : public test::PacedUser<Step> {
         title = SoundFrame().frameTitle.data();
         frames = WaveFrameCount(EditedWave());
         test::SavePictureOfScreen(hand_, "WaveLabo-Opened");
-        Advance(PressInWave, now);
+        Advance(SelectInWave, now);
         break;
-      case PressInWave:
-        At(WaveRow(), view.waveArea.width / 4, false);
-        hand_.Button(true);
-        Advance(DragInWave, now);
-        break;
-      case DragInWave:
-        if (Waited(now) < 150) break;
-        At(WaveRow(), view.waveArea.width / 2, false);
-        Advance(ReleaseInWave, now);
-        break;
-      case ReleaseInWave:
-        if (Waited(now) < 150) break;
-        At(WaveRow(), view.waveArea.width / 2 + 1, false);
-        hand_.Button(false);
+      case SelectInWave:
+        if (!Walked(drag_.Go(hand_, now), now)) break;
         Advance(WaitForSelection, now);
         break;
       case WaitForSelection:
@@ -227,6 +239,7 @@ class WaveUser final : public test::PacedUser<Step> {
 
   const Hand& hand_;
   test::WayToSoundEditor way_ = WayToTheSampleEditor();
+  WaveSelectionDrag drag_;
   fs::path saved_;
   std::uint32_t lineSeenAt = 0;
 };
@@ -284,7 +297,7 @@ std::vector<double> QuarterEnergies(const NoteRender& render, std::int32_t a, st
 }
 
 enum DspStep {
-  DspOpenEditor, DspPress, DspDrag, DspRelease, DspWaitForSelection,
+  DspOpenEditor, DspSelect, DspWaitForSelection,
   OpenMenuForNormalize, ChooseNormalize, WaitForNormalized, OpenMenuForReverse, ChooseReverse, WaitForReversed,
   UndoReverse, WaitForUndone, RedoReverse, WaitForRedone, DspQuit, DspDone
 };
@@ -311,10 +324,6 @@ class DspUser final : public test::PacedUser<DspStep> {
     const auto* s = reinterpret_cast<const std::int16_t*>(wave->Samples());
     return {s, s + wave->dataSize / 2};
   }
-  void At(std::int32_t x) const {
-    const Rect v = W().view.Bounds();
-    hand_.MoveTo(v.top + W().view.waveArea.top + W().view.waveArea.height / 2, v.left + x);
-  }
   bool ChooseRow(std::int32_t row, std::uint32_t now, DspStep next) {
     const Chooser* list = test::OpenPopUpList();
     if (list == nullptr || !list->IsShown() || Waited(now) < 300) return false;
@@ -334,29 +343,16 @@ class DspUser final : public test::PacedUser<DspStep> {
   }
 
   void Act(std::uint32_t now) override {
-    const WaveView& view = W().view;
     switch (step) {
       case DspOpenEditor:
         if (!Walked(way_.Go(hand_, now), now)) break;
         original = Samples();
         channels = EditedWave()->channels;
         heardOriginal = Heard();
-        Advance(DspPress, now);
+        Advance(DspSelect, now);
         break;
-      case DspPress:
-        At(view.waveArea.width / 4);
-        hand_.Button(true);
-        Advance(DspDrag, now);
-        break;
-      case DspDrag:
-        if (Waited(now) < 150) break;
-        At(view.waveArea.width / 2);
-        Advance(DspRelease, now);
-        break;
-      case DspRelease:
-        if (Waited(now) < 150) break;
-        At(view.waveArea.width / 2 + 1);
-        hand_.Button(false);
+      case DspSelect:
+        if (!Walked(drag_.Go(hand_, now), now)) break;
         Advance(DspWaitForSelection, now);
         break;
       case DspWaitForSelection:
@@ -411,6 +407,7 @@ class DspUser final : public test::PacedUser<DspStep> {
 
   const Hand& hand_;
   test::WayToSoundEditor way_ = WayToTheSampleEditor();
+  WaveSelectionDrag drag_;
 };
 
 enum SliceStep {
@@ -512,7 +509,7 @@ class SliceUser final : public test::PacedUser<SliceStep> {
 
 
 enum StretchStep {
-  StretchOpenEditor, StretchPress, StretchDrag, StretchRelease, StretchWaitForSelection, ChooseStretch,
+  StretchOpenEditor, StretchSelect, StretchWaitForSelection, ChooseStretch,
   WaitForStretchDialog, TypeFactor, StretchConfirm, WaitForStretched, StretchQuit, StretchDone
 };
 
@@ -531,37 +528,20 @@ class StretchUser final : public test::PacedUser<StretchStep> {
  private:
   WaveLaboWindow& W() const { return TheWaveLabo(); }
   Wave* EditedWave() const { return W().patch != nullptr ? W().patch->wave : nullptr; }
-  void At(std::int32_t x) const {
-    const Rect v = W().view.Bounds();
-    hand_.MoveTo(v.top + W().view.waveArea.top + W().view.waveArea.height / 2, v.left + x);
-  }
   Updater* Factor() const {
     Frame* dialog = test::DialogTitled("TimeStretch");
     return dialog != nullptr ? test::FieldLabelled(dialog, "Factor") : nullptr;
   }
 
   void Act(std::uint32_t now) override {
-    const WaveView& view = W().view;
     switch (step) {
       case StretchOpenEditor:
         if (!Walked(way_.Go(hand_, now), now)) break;
         framesBefore = WaveFrameCount(EditedWave());
-        Advance(StretchPress, now);
+        Advance(StretchSelect, now);
         break;
-      case StretchPress:
-        At(view.waveArea.width / 4);
-        hand_.Button(true);
-        Advance(StretchDrag, now);
-        break;
-      case StretchDrag:
-        if (Waited(now) < 150) break;
-        At(view.waveArea.width / 2);
-        Advance(StretchRelease, now);
-        break;
-      case StretchRelease:
-        if (Waited(now) < 150) break;
-        At(view.waveArea.width / 2 + 1);
-        hand_.Button(false);
+      case StretchSelect:
+        if (!Walked(drag_.Go(hand_, now), now)) break;
         Advance(StretchWaitForSelection, now);
         break;
       case StretchWaitForSelection:
@@ -618,6 +598,7 @@ class StretchUser final : public test::PacedUser<StretchStep> {
 
   const Hand& hand_;
   test::WayToSoundEditor way_ = WayToTheSampleEditor();
+  WaveSelectionDrag drag_;
   std::vector<unsigned long> keys_;
   std::size_t typed_ = 0;
 };
