@@ -29,6 +29,7 @@
 #include "kernel/files/PathHost.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/text/Text.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -83,6 +84,14 @@ struct Stretch {
   }
 };
 
+// A click on the Sound Frame's Add-A-Sound button; false while it has none.
+bool ClickAddASoundButton(const Hand& hand) {
+  const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(MakeCode("ADAS")));
+  if (button == nullptr) return false;
+  test::ClickCentre(hand, *button);
+  return true;
+}
+
 enum Step { WaitForScreen, ClickAddASound, ChooseWay, WaitForChooser, PickFile, Listen, StopListening, ChooseFile,
             WaitForPart, Play, WaitForPlay, StopPlay, OpenTools, ChooseManager, WaitForManager, WaitForMark,
             WaitForNameDialog, WaitForRename, WaitForOptions, WaitForFolderChooser, ChooseFolder, WaitForExternal,
@@ -128,13 +137,10 @@ class SoundUser final : public test::PacedUser<Step> {
         StrCopy(folder_.c_str(), chooser.folder.data(), kMaxTextLength);
         Advance(ClickAddASound, now);
         break;
-      case ClickAddASound: {
-        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(MakeCode("ADAS")));
-        if (button == nullptr) break;
-        test::ClickCentre(hand_, *button);
+      case ClickAddASound:
+        if (!ClickAddASoundButton(hand_)) break;
         Advance(ChooseWay, now);
         break;
-      }
       case ChooseWay: {
         const Chooser* list = test::OpenPopUpList();
         if (!Settled(list != nullptr)) break;
@@ -388,6 +394,85 @@ class RestartUser final : public test::PacedUser<RestartStep> {
   }
 };
 
+enum FolderStep { FolderWaitForScreen, FolderClickAddASound, FolderChooseWay, FolderWaitForChooser, WaitForSamples,
+                  TakeTone, WaitForPatch, FolderQuit, FolderDone };
+
+// Add-A-Sound's chooser as a new user meets it: where it opens, and, when
+// `take`, a double click into "Samples" and the tone chosen from there.
+class FolderUser final : public test::PacedUser<FolderStep> {
+ public:
+  FolderUser(const Hand& hand, bool take) : PacedUser(FolderWaitForScreen, FolderQuit, FolderDone), hand_(hand), take_(take) {}
+  std::string openedIn;
+  bool taken = false;
+
+ private:
+  void Act(std::uint32_t now) override {
+    FileChooser& chooser = TheSoundFileChooser();
+    switch (step) {
+      case FolderWaitForScreen:
+        if (!Settled(test::MainScreenIsUp())) break;
+        Advance(FolderClickAddASound, now);
+        break;
+      case FolderClickAddASound:
+        if (!ClickAddASoundButton(hand_)) break;
+        Advance(FolderChooseWay, now);
+        break;
+      case FolderChooseWay: {
+        const Chooser* list = test::OpenPopUpList();
+        if (!Settled(list != nullptr)) break;
+        test::ClickListRow(hand_, *list, 0);  // "Add-A-Sound & create Part"
+        Advance(FolderWaitForChooser, now);
+        break;
+      }
+      case FolderWaitForChooser: {
+        if (!Settled(chooser.IsShown() && chooser.fileList.rowHeight > 0)) break;
+        if (openedIn.empty()) {
+          openedIn = chooser.folder.data();
+          test::SavePictureOfScreen(hand_, take_ ? "AddASound-ChooserOpens" : "AddASound-ChooserOpensAgain");
+        }
+        if (!take_) {
+          hand_.Key(XK_Escape);
+          Advance(FolderQuit, now);
+          break;
+        }
+        const std::int32_t row = test::ListRowWithText(chooser.fileList, "Samples");
+        if (row < 0) break;  // not where the sounds are: the user gives up
+        test::ClickListRow(hand_, chooser.fileList, row - chooser.fileList.firstRow);
+        test::ClickListRow(hand_, chooser.fileList, row - chooser.fileList.firstRow);
+        Advance(WaitForSamples, now);
+        break;
+      }
+      case WaitForSamples: {
+        if (!Settled(std::string(chooser.folder.data()).ends_with("\\Samples"))) break;
+        const std::int32_t row = test::ListRowWithText(chooser.fileList, "Tone.wav");
+        if (row < 0) break;
+        test::ClickListRow(hand_, chooser.fileList, row - chooser.fileList.firstRow);
+        Advance(TakeTone, now);
+        break;
+      }
+      case TakeTone:
+        if (!Settled(true)) break;
+        ClearScriptedAnswers();
+        ScriptAnswers({0});  // "Also create a Part for it ?": Yes
+        hand_.Key(XK_Return);
+        Advance(WaitForPatch, now);
+        break;
+      case WaitForPatch:
+        for (const Patch* p = PatchList(); p != nullptr && !taken; p = p->Next()) {
+          taken = p->wave != nullptr && std::string(p->wave->name) == "Tone";
+        }
+        if (!Settled(taken && !chooser.IsShown())) break;
+        Advance(FolderQuit, now);
+        break;
+      default: break;
+    }
+  }
+  bool ReadyToQuit() const override { return !TheSoundFileChooser().IsShown(); }
+
+  const Hand& hand_;
+  bool take_;
+};
+
 #endif
 
 class AddASoundOnX11 : public test::HandOnX11 {};
@@ -444,6 +529,40 @@ TEST_F(AddASoundOnX11, TheSoundFramesButtonAddsAFileAsAPartAndTheWaveManagerList
   EXPECT_EQ(again.name, "Bell");
   EXPECT_EQ(again.source, std::string(folder) + "\\Out\\Tone.Wav");
   EXPECT_EQ(again.frames, 44100) << "a second of the file's samples";
+#endif
+}
+
+// A new user's sounds are in the Music folder, not in the program's: the
+// chooser opens there, and the next run of the program opens it where the
+// last sound was taken from.
+TEST_F(AddASoundOnX11, TheSoundChooserOpensInTheMusicFolderThenWhereTheLastSoundCameFrom) {
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
+  const fs::path music = fs::path(std::getenv("HOME")) / "Music";
+  const fs::path samples = music / "Samples";
+  fs::create_directories(samples);
+  const std::string sox = "sox -q -R -n -r 44100 -c 1 -b 16 '" + (samples / "Tone.wav").string() + "' synth 1 sine 440";
+  if (std::system(sox.c_str()) != 0) GTEST_SKIP() << "sox could not make the sound file";
+  SoundFilesFolder[0] = '\0';  // as in a new process: nothing kept yet
+  test::WriteUserSettings("DisableMidi=1\r\nRealTimePriority=0\r\nGrafXFolder=Skins\\Default\r\n");
+  const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / "Sounds.Vlt";
+  test::WriteSongAtStart(song);
+  FolderUser first(hand, true);
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  EXPECT_EQ(test::RunProgramLookedAt(first, song), 0);
+  EXPECT_FALSE(first.gaveUp) << "stuck at step " << first.stuckAt << ": " << first.screenWhenGivingUp;
+  EXPECT_EQ(first.openedIn, test::ProgramPathOf(music)) << "the user's Music folder";
+  EXPECT_TRUE(first.taken) << "the tone became a patch";
+
+  // A new process knows only what the settings file kept.
+  SoundFilesFolder[0] = '\0';
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC) -> Outcome { return Outcome::Done; }, nullptr);
+  FolderUser again(hand, false);
+  ClearScriptedAnswers();
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(test::RunProgramLookedAt(again, song), 0);
+  EXPECT_FALSE(again.gaveUp) << "stuck at step " << again.stuckAt << ": " << again.screenWhenGivingUp;
+  EXPECT_EQ(again.openedIn, test::ProgramPathOf(samples)) << "where the last sound came from";
 #endif
 }
 

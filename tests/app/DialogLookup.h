@@ -10,6 +10,8 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/choosers/ChooserEntry.h"
 #include "controls/updaters/Updater.h"
+#include "controls/ControlBasics.h"
+#include "gui/skin/Layout.h"
 #include "gui/screen/Frame.h"
 #include "shell/panel/ControlPanel.h"
 #include "XView.h"
@@ -104,6 +106,25 @@ class PanelEntryTyping {
   std::uint32_t clickedAt_ = 0;
   Frame* front_ = nullptr;
 };
+
+// A click on a value field's pull-down icon, which stands right of the
+// field's own icon columns and left of its MIDI icon.
+inline void ClickPullDownIcon(const XView& hand, const Updater& field) {
+  const Rect b = field.Bounds();
+  const std::int32_t icon = IconSideOf(field.font);
+  const std::int32_t columnsRight = field.learnKind != 0 ? 1 : 0;
+  const std::int32_t x = b.left + b.width - GetLayout(field.valueLayout).rightMargin - columnsRight * icon - icon / 2;
+  hand.Click(b.top + b.height / 2, x);
+}
+
+// The row of a list whose text is `text`, or -1.
+inline std::int32_t ListRowWithText(const Chooser& list, const std::string& text) {
+  ChooserEntry entry;
+  for (std::int32_t i = 0; GetChooserEntry(list, i, entry); ++i) {
+    if (text == entry.text.data()) return i;
+  }
+  return -1;
+}
 
 inline void ClickListRow(const XView& hand, const Chooser& list, std::int32_t row) {
   const Rect r = list.Bounds();

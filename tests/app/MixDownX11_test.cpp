@@ -1,8 +1,11 @@
 // MixDown as a user meets it, on a virtual X server of the test's own: the
 // program starts with the demo song, the user opens "Mixdown To File" from
 // the control panel's Tools menu, confirms the proposed range with Return,
-// types a file name into the destination dialog and waits for the file,
-// which bears the name as typed: a WAVE file, the same name again (the
+// and the destination dialog opens in the user's Music folder; a double
+// click opens its "Mixes" folder and the name typed then becomes the file's;
+// later rounds start where the last file went. The user types a file name
+// and waits for the file, which bears the name as typed: a WAVE file, the
+// same name again (the
 // program asks before it overwrites it), an AIFF file, and one into a
 // folder that takes no more bytes (a file size limit), which the program
 // refuses with the reason. sox reads the WAVE and AIFF files back: they hold
@@ -63,8 +66,8 @@ using Hand = test::XView;
 using Clock = std::chrono::steady_clock;
 
 enum Step {
-  ChooseMixdown, WaitForDialog, WaitForChooser, AnswerOverwrite, WaitForFile, WaitForRefusal, WaitForRender, Stopped,
-  Quit, Done
+  ChooseMixdown, WaitForDialog, WaitForChooser, WaitForFolder, WaitForName, AnswerOverwrite, WaitForFile,
+  WaitForRefusal, WaitForRender, Stopped, Quit, Done
 };
 
 // What the user does once the render runs: waits for the file, or, with a
@@ -106,6 +109,7 @@ class MixUser final : public test::PacedUser<Step> {
                             {"mix.aif", Round::kMade},
                             {"full.wav", Round::kRefused}};
   std::size_t done = 0;
+  std::vector<std::string> openedIn;  // the folder the destination dialog showed first, each time
   bool askedToOverwrite = false;
   std::string refusal;
   std::string dialogTitle;
@@ -139,19 +143,36 @@ class MixUser final : public test::PacedUser<Step> {
       }
       case WaitForChooser: {
         auto* chooser = dynamic_cast<FileChooser*>(AsFrame(TopLevelList));
-        if (chooser == nullptr || Waited(now) < 300) break;
-        test::SavePictureOfScreen(hand_, "MixDown-Destination-" + std::to_string(done));
-        const Round& round = rounds[done];
-        const fs::path before = FileNamed(folder_, round.typed);
-        writtenBefore_ = before.empty() ? fs::file_time_type{} : fs::last_write_time(before);
-        TypeName(round.typed);
-        if (round.outcome == Round::kRefused) full_ = std::make_unique<test::FileSizeLimit>(0);
-        hand_.Key(XK_Return);
-        Advance(rendering_ == WhileRendering::Signal              ? WaitForRender
-                : round.outcome == Round::kAskedAndReplaced ? AnswerOverwrite
-                : round.outcome == Round::kRefused          ? WaitForRefusal
-                                                            : WaitForFile,
-                now);
+        if (chooser == nullptr || !Settled(chooser->fileList.rowHeight > 0) || Waited(now) < 300) break;
+        if (openedIn.size() == done) {
+          openedIn.push_back(chooser->folder.data());
+          test::SavePictureOfScreen(hand_, "MixDown-Destination-" + std::to_string(done));
+        }
+        if (done == 0 && rendering_ == WhileRendering::WaitForTheFile) {
+          // Into "Mixes" with a double click; the name is typed right after.
+          const std::int32_t row = test::ListRowWithText(chooser->fileList, "Mixes");
+          if (row < 0) break;  // not in the Music folder: the user gives up
+          test::ClickListRow(hand_, chooser->fileList, row - chooser->fileList.firstRow);
+          test::ClickListRow(hand_, chooser->fileList, row - chooser->fileList.firstRow);
+          Advance(WaitForFolder, now);
+          break;
+        }
+        TypeName(rounds[done].typed, true);
+        Confirm(now);
+        break;
+      }
+      case WaitForFolder: {
+        auto* chooser = dynamic_cast<FileChooser*>(AsFrame(TopLevelList));
+        if (chooser == nullptr || !Settled(std::string(chooser->folder.data()).ends_with("\\Mixes"))) break;
+        TypeName(rounds[done].typed, false);
+        Advance(WaitForName, now);
+        break;
+      }
+      case WaitForName: {
+        auto* chooser = dynamic_cast<FileChooser*>(AsFrame(TopLevelList));
+        if (chooser == nullptr || !Settled(std::string(chooser->fileName.data()).starts_with(rounds[done].typed))) break;
+        test::SavePictureOfScreen(hand_, "MixDown-Destination-Typed");
+        Confirm(now);
         break;
       }
       case WaitForRender:
@@ -194,6 +215,19 @@ class MixUser final : public test::PacedUser<Step> {
       default: break;
     }
   }
+  // The name is in the field: Return, and on to what the round is to meet.
+  void Confirm(std::uint32_t now) {
+    const Round& round = rounds[done];
+    const fs::path before = FileNamed(folder_, round.typed);
+    writtenBefore_ = before.empty() ? fs::file_time_type{} : fs::last_write_time(before);
+    if (round.outcome == Round::kRefused) full_ = std::make_unique<test::FileSizeLimit>(0);
+    hand_.Key(XK_Return);
+    Advance(rendering_ == WhileRendering::Signal              ? WaitForRender
+            : round.outcome == Round::kAskedAndReplaced ? AnswerOverwrite
+            : round.outcome == Round::kRefused          ? WaitForRefusal
+                                                        : WaitForFile,
+            now);
+  }
   void NextRound(std::uint32_t now) {
     ++done;
     way_ = test::WayToToolsCommand(kMixdownCode);  // the next file the same way
@@ -207,11 +241,13 @@ class MixUser final : public test::PacedUser<Step> {
     song->rightLocator = song->leftLocator + kLongRangeBars * song->beatsPerBar * kTicksPerBeat;
     return true;
   }
-  // Over what the field proposes.
-  void TypeName(const std::string& name) const {
-    hand_.Control(true);
-    hand_.Key(XK_a);
-    hand_.Control(false);
+  // Over what the field proposes where `over`, else as it comes.
+  void TypeName(const std::string& name, bool over) const {
+    if (over) {
+      hand_.Control(true);
+      hand_.Key(XK_a);
+      hand_.Control(false);
+    }
     for (const char c : name) hand_.Key(c == '.' ? XK_period : static_cast<unsigned long>(c));
   }
   // The dialogs of a refused round are closed: the limit goes with the user.
@@ -250,20 +286,27 @@ TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesT
   if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
 
   const fs::path home = std::getenv("HOME");
+  const fs::path mixes = home / "Music" / "Mixes";
+  fs::create_directories(mixes);
   const fs::path demo = DemoWithAudio();
-  const fs::path folder = home.parent_path();  // the destination dialog opens in the program folder
+  const fs::path folder = home.parent_path();  // the program folder and the home folder
   MixUser user(hand, folder);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
   EXPECT_EQ(test::RunProgramLookedAt(user, demo), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "; " << user.screenWhenGivingUp;
   EXPECT_EQ(user.step, Done);
   EXPECT_EQ(user.dialogTitle, "Mixdown To File");
+  ASSERT_GE(user.openedIn.size(), 2u);
+  EXPECT_EQ(user.openedIn[0], test::ProgramPathOf(home / "Music")) << "first in the user's Music folder";
+  EXPECT_EQ(user.openedIn[1], test::ProgramPathOf(mixes)) << "then where the last mix went";
   EXPECT_TRUE(user.askedToOverwrite);
   EXPECT_EQ(user.refusal, "Couldn't create full.wav (File too large)");
   const fs::path wave = FileNamed(folder, "mix.wav");
   const fs::path aiff = FileNamed(folder, "mix.aif");
   ASSERT_FALSE(wave.empty()) << "no WAVE file was made under the name typed";
   ASSERT_FALSE(aiff.empty()) << "no AIFF file was made beside " << wave;
+  EXPECT_EQ(wave.parent_path(), mixes) << "the name typed after the double click named the file in that folder";
+  EXPECT_EQ(aiff.parent_path(), mixes);
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (entry.path() == wave) continue;
     const std::string name = entry.path().filename().string();

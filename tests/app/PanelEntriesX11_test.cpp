@@ -1,17 +1,20 @@
 // The control panel's entries take what they show, typed as a user types
 // it, on a virtual X server of the test's own: a click on the tempo opens
-// its entry, "120.5" and Return set 120.5 beats per minute; a click on the
-// position opens its entry, "5" and Return move the song to bar 5.
+// its entry, which shows "120.5" as it is typed, key by key, and Return sets
+// 120.5 beats per minute; a click on the position opens its entry, "5" and
+// Return move the song to bar 5.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
+#include "controls/updaters/Updater.h"
 #include "gui/screen/Frame.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -32,18 +35,32 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t kTicksPerBeat = 960;
 
-enum Step { WaitForScreen, TypeTempo, WaitForTempo, Pause, TypePosition, WaitForPosition, Quit, Done };
+enum Step { WaitForScreen, ClickTempo, TypeTempo, WaitForTempo, ClickPosition, TypePosition, WaitForPosition,
+            Quit, Done };
 
 class User final : public test::PacedUser<Step> {
  public:
   explicit User(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
 
+  std::vector<std::string> tempoShown;  // the entry's text after each key
   std::int32_t tempoTyped = -1;
   std::int32_t tempoAfterReturn = -1;
   std::int32_t positionAfterReturn = -1;
   std::int32_t beatsPerBar = 0;
 
  private:
+  // An entry box opened over what was in front.
+  bool EntryOpen() const { return AsFrame(TopLevelList) != front_ && AsFrame(TopLevelList) != nullptr; }
+
+  static unsigned long KeyOf(char c) { return c == '.' ? XK_period : XK_0 + static_cast<unsigned long>(c - '0'); }
+  void Type(const char* text) const {
+    for (const char* c = text; *c != '\0'; ++c) hand_.Key(KeyOf(*c));
+  }
+  static std::string EntryText() {
+    auto* field = dynamic_cast<Updater*>(FocusIactor);
+    return field != nullptr ? test::ValueText(*field) : "(no entry)";
+  }
+
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
@@ -52,11 +69,27 @@ class User final : public test::PacedUser<Step> {
           break;
         }
         beatsPerBar = CurrentComposition()->beatsPerBar;
+        Advance(ClickTempo, now);
+        break;
+      case ClickTempo:
+        front_ = AsFrame(TopLevelList);
+        test::ClickPanelElement(hand_, kPanelTempoText);
         Advance(TypeTempo, now);
         break;
-      case TypeTempo:
-        if (tempo_.Typed(hand_, now)) Advance(WaitForTempo, now);
+      case TypeTempo: {
+        // A key at a look, the entry read once the program took it.
+        static constexpr char kTempo[] = "120.5";
+        if (!EntryOpen() || !Settled(true) || Waited(now) < 300) break;
+        if (typed_ > 0) tempoShown.push_back(EntryText());
+        if (typed_ == 2) test::SavePictureOfScreen(hand_, "PanelTempoEntry-Typing");
+        if (kTempo[typed_] != '\0') {
+          hand_.Key(KeyOf(kTempo[typed_++]));
+          Advance(TypeTempo, now);
+          break;
+        }
+        Advance(WaitForTempo, now);
         break;
+      }
       case WaitForTempo:
         // The tempo follows the entry as it is typed; Return keeps it.
         if (CurrentProject()->tempo != 120500 && Waited(now) < 3000) break;
@@ -65,20 +98,24 @@ class User final : public test::PacedUser<Step> {
           hand_.Key(XK_Return);
           break;
         }
-        if (tempo_.EntryOpen()) break;
+        if (EntryOpen()) break;
         tempoAfterReturn = CurrentProject()->tempo;
-        Advance(Pause, now);
+        Advance(ClickPosition, now);
         break;
-      case Pause:
-        if (Waited(now) >= 300) Advance(TypePosition, now);
+      case ClickPosition:
+        if (Waited(now) < 300) break;
+        front_ = AsFrame(TopLevelList);
+        test::ClickPanelElement(hand_, kPanelRelativePosition);
+        Advance(TypePosition, now);
         break;
       case TypePosition:
-        if (!position_.Typed(hand_, now)) break;
+        if (!EntryOpen() || Waited(now) < 300) break;
+        Type("5");
         hand_.Key(XK_Return);
         Advance(WaitForPosition, now);
         break;
       case WaitForPosition:
-        if (position_.EntryOpen()) break;
+        if (EntryOpen()) break;
         positionAfterReturn = PublishedPlayerPositions().tickCounter;
         if (positionAfterReturn != 4 * beatsPerBar * kTicksPerBeat && Waited(now) < 3000) break;
         Advance(Quit, now);
@@ -88,8 +125,8 @@ class User final : public test::PacedUser<Step> {
   }
 
   const test::XView& hand_;
-  test::PanelEntryTyping tempo_{kPanelTempoText, "120.5"};
-  test::PanelEntryTyping position_{kPanelRelativePosition, "5"};
+  Frame* front_ = nullptr;
+  std::size_t typed_ = 0;
 };
 
 #endif
@@ -102,6 +139,8 @@ TEST_F(PanelEntriesOnX11, TheTempoAndThePositionAreTypedAsThePanelShowsThem) {
   User user(hand);
   EXPECT_EQ(test::RunProgramWithUser(user, fs::path(std::getenv("HOME")) / "Song.Vlt"), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "; " << user.screenWhenGivingUp;
+  const std::vector<std::string> shown{"1", "12", "120", "120.", "120.5"};
+  EXPECT_EQ(user.tempoShown, shown) << "the entry shows what is typed, not the least tempo it holds meanwhile";
   EXPECT_EQ(user.tempoTyped, 120500) << "typed 120.5";
   EXPECT_EQ(user.tempoAfterReturn, 120500);
   ASSERT_GT(user.beatsPerBar, 0);

@@ -51,6 +51,7 @@ namespace fs = std::filesystem;
 #if VELTO_HAVE_XTEST
 
 using Hand = test::XView;
+using test::Walk;
 
 // The way to the sample editor, through the Sound Frame's button, until it
 // shows a wave.
@@ -60,8 +61,32 @@ test::WayToSoundEditor WayToTheSampleEditor() {
   });
 }
 
+// A drag across the wave's middle row at a user's pace, from a quarter of
+// its width to half of it: a selection, as the functions take one. A stage
+// at each call, 150 ms apart; Arrived once the button is up.
+class WaveSelectionDrag {
+ public:
+  Walk Go(const Hand& hand, std::uint32_t now) {
+    if (stage_ > 0 && now - since_ < 150) return Walk::Waiting;
+    const WaveView& view = TheWaveLabo().view;
+    const Rect v = view.Bounds();
+    const std::int32_t width = view.waveArea.width;
+    const std::int32_t x = stage_ == 0 ? width / 4 : stage_ == 1 ? width / 2 : width / 2 + 1;
+    hand.MoveTo(v.top + view.waveArea.top + view.waveArea.height / 2, v.left + x);
+    if (stage_ != 1) hand.Button(stage_ == 0);
+    since_ = now;
+    if (++stage_ < 3) return Walk::Stepped;
+    stage_ = 0;
+    return Walk::Arrived;
+  }
+
+ private:
+  int stage_ = 0;
+  std::uint32_t since_ = 0;
+};
+
 enum Step {
-  OpenEditor, PressInWave, DragInWave, ReleaseInWave, WaitForSelection, ClickTimeBar,
+  OpenEditor, SelectInWave, WaitForSelection, ClickTimeBar,
   WaitForLabel, WaitForLocator, RightClickLabel, WaitForLocatorMenu, WaitForLoop, StartPreview, StopPreview,
   DeleteSelection, WaitForDeleted, UndoDelete, WaitForUndo, OpenFileMenu, WaitForFileMenu, WaitForSaved, Quit, Done
 };
@@ -91,7 +116,6 @@ class WaveUser final : public test::PacedUser<Step> {
       hand_.MoveTo(v.top + y, v.left + x);
     }
   }
-  std::int32_t WaveRow() const { return W().view.waveArea.top + W().view.waveArea.height / 2; }
 
   void Act(std::uint32_t now) override {
     WaveView& view = W().view;
@@ -101,22 +125,10 @@ class WaveUser final : public test::PacedUser<Step> {
         title = SoundFrame().frameTitle.data();
         frames = WaveFrameCount(EditedWave());
         test::SavePictureOfScreen(hand_, "WaveLabo-Opened");
-        Advance(PressInWave, now);
+        Advance(SelectInWave, now);
         break;
-      case PressInWave:
-        At(WaveRow(), view.waveArea.width / 4, false);
-        hand_.Button(true);
-        Advance(DragInWave, now);
-        break;
-      case DragInWave:
-        if (Waited(now) < 150) break;
-        At(WaveRow(), view.waveArea.width / 2, false);
-        Advance(ReleaseInWave, now);
-        break;
-      case ReleaseInWave:
-        if (Waited(now) < 150) break;
-        At(WaveRow(), view.waveArea.width / 2 + 1, false);
-        hand_.Button(false);
+      case SelectInWave:
+        if (!Walked(drag_.Go(hand_, now), now)) break;
         Advance(WaitForSelection, now);
         break;
       case WaitForSelection:
@@ -227,6 +239,7 @@ class WaveUser final : public test::PacedUser<Step> {
 
   const Hand& hand_;
   test::WayToSoundEditor way_ = WayToTheSampleEditor();
+  WaveSelectionDrag drag_;
   fs::path saved_;
   std::uint32_t lineSeenAt = 0;
 };
@@ -284,7 +297,7 @@ std::vector<double> QuarterEnergies(const NoteRender& render, std::int32_t a, st
 }
 
 enum DspStep {
-  DspOpenEditor, DspPress, DspDrag, DspRelease, DspWaitForSelection,
+  DspOpenEditor, DspSelect, DspWaitForSelection,
   OpenMenuForNormalize, ChooseNormalize, WaitForNormalized, OpenMenuForReverse, ChooseReverse, WaitForReversed,
   UndoReverse, WaitForUndone, RedoReverse, WaitForRedone, DspQuit, DspDone
 };
@@ -311,10 +324,6 @@ class DspUser final : public test::PacedUser<DspStep> {
     const auto* s = reinterpret_cast<const std::int16_t*>(wave->Samples());
     return {s, s + wave->dataSize / 2};
   }
-  void At(std::int32_t x) const {
-    const Rect v = W().view.Bounds();
-    hand_.MoveTo(v.top + W().view.waveArea.top + W().view.waveArea.height / 2, v.left + x);
-  }
   bool ChooseRow(std::int32_t row, std::uint32_t now, DspStep next) {
     const Chooser* list = test::OpenPopUpList();
     if (list == nullptr || !list->IsShown() || Waited(now) < 300) return false;
@@ -334,29 +343,16 @@ class DspUser final : public test::PacedUser<DspStep> {
   }
 
   void Act(std::uint32_t now) override {
-    const WaveView& view = W().view;
     switch (step) {
       case DspOpenEditor:
         if (!Walked(way_.Go(hand_, now), now)) break;
         original = Samples();
         channels = EditedWave()->channels;
         heardOriginal = Heard();
-        Advance(DspPress, now);
+        Advance(DspSelect, now);
         break;
-      case DspPress:
-        At(view.waveArea.width / 4);
-        hand_.Button(true);
-        Advance(DspDrag, now);
-        break;
-      case DspDrag:
-        if (Waited(now) < 150) break;
-        At(view.waveArea.width / 2);
-        Advance(DspRelease, now);
-        break;
-      case DspRelease:
-        if (Waited(now) < 150) break;
-        At(view.waveArea.width / 2 + 1);
-        hand_.Button(false);
+      case DspSelect:
+        if (!Walked(drag_.Go(hand_, now), now)) break;
         Advance(DspWaitForSelection, now);
         break;
       case DspWaitForSelection:
@@ -411,6 +407,7 @@ class DspUser final : public test::PacedUser<DspStep> {
 
   const Hand& hand_;
   test::WayToSoundEditor way_ = WayToTheSampleEditor();
+  WaveSelectionDrag drag_;
 };
 
 enum SliceStep {
@@ -509,6 +506,102 @@ class SliceUser final : public test::PacedUser<SliceStep> {
   test::WayToSoundEditor way_ = WayToTheSampleEditor();
 };
 
+
+
+enum StretchStep {
+  StretchOpenEditor, StretchSelect, StretchWaitForSelection, ChooseStretch,
+  WaitForStretchDialog, TypeFactor, StretchConfirm, WaitForStretched, StretchQuit, StretchDone
+};
+
+// Stretches a dragged selection through "TimeStretch" (key D): the Factor
+// field is typed as it is shown, key by key (a slip taken back with
+// Backspace), then Down goes to the next field and Return confirms.
+class StretchUser final : public test::PacedUser<StretchStep> {
+ public:
+  StretchUser(const Hand& hand, std::vector<unsigned long> keys)
+      : PacedUser(StretchOpenEditor, StretchQuit, StretchDone), hand_(hand), keys_(std::move(keys)) {}
+  std::vector<std::string> shown;        // the field's text after each key
+  std::vector<std::int32_t> values;      // its value after each key
+  std::string shownAtOk;                 // its text once typing is over (another field focused)
+  std::int32_t framesBefore = 0, framesAfter = 0, selectionStart = 0, selectionEnd = 0;
+
+ private:
+  WaveLaboWindow& W() const { return TheWaveLabo(); }
+  Wave* EditedWave() const { return W().patch != nullptr ? W().patch->wave : nullptr; }
+  Updater* Factor() const {
+    Frame* dialog = test::DialogTitled("TimeStretch");
+    return dialog != nullptr ? test::FieldLabelled(dialog, "Factor") : nullptr;
+  }
+
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case StretchOpenEditor:
+        if (!Walked(way_.Go(hand_, now), now)) break;
+        framesBefore = WaveFrameCount(EditedWave());
+        Advance(StretchSelect, now);
+        break;
+      case StretchSelect:
+        if (!Walked(drag_.Go(hand_, now), now)) break;
+        Advance(StretchWaitForSelection, now);
+        break;
+      case StretchWaitForSelection:
+        if (!Settled(EditedWave()->selectionStart < EditedWave()->selectionEnd)) break;
+        selectionStart = EditedWave()->selectionStart;
+        selectionEnd = EditedWave()->selectionEnd;
+        hand_.Key(XK_d);
+        Advance(ChooseStretch, now);
+        break;
+      case ChooseStretch: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        test::ClickListRow(hand_, *list, 11);  // TimeStretch
+        Advance(WaitForStretchDialog, now);
+        break;
+      }
+      case WaitForStretchDialog:
+        if (!Settled(Factor() != nullptr && FocusIactor == Factor())) break;
+        Advance(TypeFactor, now);
+        break;
+      case TypeFactor: {
+        // One key at a look, read back once the program has taken it.
+        Updater* factor = Factor();
+        if (factor == nullptr) break;
+        if (typed_ > shown.size() && !Settled(true)) break;
+        if (typed_ > shown.size()) {
+          shown.push_back(test::ValueText(*factor));
+          values.push_back(GetUpdaterValue(*factor));
+        }
+        if (typed_ < keys_.size()) {
+          hand_.Key(keys_[typed_++]);
+          Advance(TypeFactor, now);
+          break;
+        }
+        test::SavePictureOfScreen(hand_, "WaveLabo-TimeStretch");
+        hand_.Key(XK_Down);  // the next field: the typing is over
+        Advance(StretchConfirm, now);
+        break;
+      }
+      case StretchConfirm:
+        if (!Settled(Factor() != nullptr && FocusIactor != Factor())) break;
+        shownAtOk = test::ValueText(*Factor());
+        hand_.Key(XK_Return);
+        Advance(WaitForStretched, now);
+        break;
+      case WaitForStretched:
+        if (!Settled(test::DialogTitled("TimeStretch") == nullptr && WaveFrameCount(EditedWave()) != framesBefore)) break;
+        framesAfter = WaveFrameCount(EditedWave());
+        Advance(StretchQuit, now);
+        break;
+      default: break;
+    }
+  }
+
+  const Hand& hand_;
+  test::WayToSoundEditor way_ = WayToTheSampleEditor();
+  WaveSelectionDrag drag_;
+  std::vector<unsigned long> keys_;
+  std::size_t typed_ = 0;
+};
 
 
 
@@ -648,6 +741,34 @@ TEST_F(WaveLaboOnX11, PeaksFoundInTheWaveBecomeAProgramOfSlices) {
       EXPECT_EQ(sound, NoPlayerId) << key;
     }
   }
+#endif
+}
+
+// "150" in the Factor field is 150 per cent, as the field shows it, and
+// the field shows what is typed while it is typed.
+TEST_F(WaveLaboOnX11, TimeStretchTakesTheFactorAsItIsShown) {
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
+  if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
+  const fs::path songs = CopyDemoToSongs();
+  StretchUser user(hand, {XK_1, XK_5, XK_5, XK_BackSpace, XK_0, XK_period, XK_5});
+  test::WriteUserSettings("DisableAudio=1\r\nDisableMidi=1\r\nRealTimePriority=0\r\nGrafXFolder=Skins\\Default\r\n");
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(test::RunProgramLookedAt(user, songs / "Demo.Vlt"), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "\n" << user.screenWhenGivingUp;
+  EXPECT_EQ(user.step, StretchDone);
+  const std::vector<std::string> shown{"1 %", "15 %", "155 %", "15 %", "150 %", "150. %", "150.5 %"};
+  EXPECT_EQ(user.shown, shown) << "the field shows what is typed";
+  // Below ten per cent the field holds its least factor until more is typed.
+  const std::vector<std::int32_t> values{1000, 1500, 15500, 1500, 15000, 15000, 15050};
+  EXPECT_EQ(user.values, values) << "ten-thousandths of the length";
+  EXPECT_EQ(user.shownAtOk, "150.50 %") << "the typing over, the factor as the field shows factors";
+  // The selection became 150.5 % as long, give or take a grain of the
+  // stretch (rate / work frequency frames).
+  const std::int32_t selection = user.selectionEnd - user.selectionStart;
+  ASSERT_GT(selection, 0);
+  EXPECT_NEAR(user.framesAfter, user.framesBefore + selection * 0.505, 44100 / 25)
+      << "from " << user.framesBefore << " frames with a selection of " << selection;
 #endif
 }
 

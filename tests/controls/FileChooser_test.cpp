@@ -224,6 +224,61 @@ TEST_F(FileChoosers, SavingTypesIntoTheNameFieldWhereControlASelectsAllAndEndGoe
   EXPECT_EQ(std::string(path), Program("song.txt"));
 }
 
+// Saving, a move into another folder (the list's choice, as a double click
+// makes it) gives the keys back to the name field: what is typed next
+// names the file there.
+TEST_F(FileChoosers, SavingTheNameFieldTakesTheKeysAgainAfterAMoveToAnotherFolder) {
+  Idle().push_back([] {
+    SetFocus(Chooser()->fileList, true);  // as a click on the list does
+    QueueMoveTo("Sub Folder");
+    QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  });
+  Idle().push_back([] {
+    QueueText("new.txt");
+    QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  });
+  // Had the list kept the keys, Return would offer the folder: the box is
+  // answered and the dialog left.
+  ScriptAnswers({0});
+  Idle().push_back([] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); });
+  char path[256];
+  ASSERT_EQ(ChooseFileToSave(&chooser_, "Save", path), 1);
+  EXPECT_EQ(std::string(path), Program("Sub Folder\\new.txt"));
+}
+
+// A chooser that has been nowhere yet opens where the user's files are:
+// the folder its setting kept, else the Music folder, else home; never the
+// program folder. A run keeps the folder it ended in in the setting.
+TEST_F(FileChoosers, AChooserThatWasNowhereOpensWhereTheUsersFilesAre) {
+  const fs::path home = std::getenv("HOME");
+  const auto program = [](const fs::path& host) {
+    char path[256];
+    HostToProgramPath(host.c_str(), path);
+    return std::string(path);
+  };
+  static std::string openedIn;
+  const auto opening = [&](char* kept) {
+    ResetFileChooser(chooser_);
+    chooser_.keptFolder = kept;
+    Idle().push_back([] {
+      openedIn = Chooser()->folder.data();
+      QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+    });
+    char path[256];
+    EXPECT_EQ(ChooseFileToLoad(&chooser_, "Load", path), 0);
+    return openedIn;
+  };
+  EXPECT_EQ(opening(nullptr), program(home)) << "no Music folder: home";
+  fs::create_directories(home / "Music");
+  EXPECT_EQ(opening(nullptr), program(home / "Music"));
+  char kept[256] = {};
+  StrCopy(folder_text_, kept, 255);
+  EXPECT_EQ(opening(kept), folder_text_) << "the folder a setting kept";
+  fs::remove_all(tree_);
+  EXPECT_EQ(opening(kept), program(home / "Music")) << "a kept folder that went";
+  EXPECT_EQ(std::string(kept), program(home / "Music")) << "the run's folder is kept";
+}
+
 TEST_F(FileChoosers, ATypedNameWithASeparatorIsRefused) {
   ScriptAnswers({-1});
   Idle().push_back([] {

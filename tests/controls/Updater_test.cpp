@@ -288,6 +288,87 @@ TEST_F(Updaters, TypedDigitsBuildNumbers) {
   }
 }
 
+// A user types a field's value as the field shows it, and sees it while
+// typing: per cent with the field's decimals, numbers counted from one from
+// one, keys by number or by note name. '\b' is Backspace; the value is read
+// after the last key, the text before the focus leaves and after.
+TEST_F(Updaters, TypedCharactersAreReadAsTheFieldShowsItsValue) {
+  struct Case {
+    const char* name;
+    void (*init)(Updater&, std::int32_t*, std::int8_t*);
+    std::int32_t start;
+    std::string keys;
+    std::int32_t value;
+    std::string whileTyping, afterwards;
+  };
+  const auto factor = [](Updater& u, std::int32_t* l, std::int8_t*) { InitPercentField(u, "", l, 1000, 10000, 100000, 2); };
+  const auto whole = [](Updater& u, std::int32_t* l, std::int8_t*) { InitPercentField(u, "", l, 0, 100, 49, 0); };
+  const auto tempo = [](Updater& u, std::int32_t* l, std::int8_t*) { InitIntField(u, "", l, 20, 300); };
+  const auto gain = [](Updater& u, std::int32_t* l, std::int8_t*) { InitIntField(u, "", l, -192, 192); };
+  const auto small = [](Updater& u, std::int32_t* l, std::int8_t*) { InitIntField(u, "", l, 0, 127); };
+  const auto fromOne = [](Updater& u, std::int32_t* l, std::int8_t*) { InitIntFieldFromOne(u, "", l, 0, 15); };
+  const auto key = [](Updater& u, std::int32_t*, std::int8_t* b) { InitMidiData1Field(u, "", b, 'K'); };
+  const auto data = [](Updater& u, std::int32_t*, std::int8_t* b) { InitMidiData1Field(u, "", b, 1); };
+  const Case cases[] = {
+      {"per cent", factor, 10000, "150", 15000, "150 %", "150.00 %"},
+      {"per cent with decimals", factor, 10000, "150.5", 15050, "150.5 %", "150.50 %"},
+      {"a comma for the point", factor, 10000, "99,25", 9925, "99,25 %", "99.25 %"},
+      {"more decimals than shown are refused", factor, 10000, "12.345", 1234, "12.34 %", "12.34 %"},
+      {"below the least per cent", factor, 10000, "1", 1000, "1 %", "10.00 %"},
+      {"no point without decimals", whole, 25, "3.", 3, "3 %", "3 %"},
+      {"below the minimum shows the digits", tempo, 120, "1", 20, "1", "20"},
+      {"the digits as they grow", tempo, 120, "12", 20, "12", "20"},
+      {"beyond the maximum: typing starts anew", small, 0, "1285", 5, "5", "5"},
+      {"counted from one", fromOne, 0, "3", 2, "3", "3"},
+      {"negative as shown", gain, -5, "34", -34, "-34", "-34"},
+      {"minus then digits", gain, 3, "-6", -6, "-6", "-6"},
+      {"minus alone steps", gain, 3, "-", 2, "2", "2"},
+      {"a stand-in text is no sign", data, -1, "64", 64, "64", "64"},
+      {"a key by number", key, 0, "60", 60, "60", "C3"},
+      {"a key by name", key, 0, "C3", 60, "C3", "C3"},
+      {"a sharp", key, 0, "F#2", 54, "F#2", "F#2"},
+      {"a flat below octave 0", key, 0, "Bb-1", 22, "Bb-1", "A#-1"},
+      {"a name keeps the octave shown", key, 62, "a", 69, "a", "A3"},
+      {"backspace takes a digit back", factor, 10000, "155\b0", 15000, "150 %", "150.00 %"},
+      {"backspace to nothing: the value before", factor, 12300, "15\b\b", 12300, "123.00 %", "123.00 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int32_t wide = c.start;
+    std::int8_t byte = static_cast<std::int8_t>(c.start);
+    Updater u;
+    c.init(u, &wide, &byte);
+    Open(u);
+    SetFocus(u, true);
+    for (const char k : c.keys) Key(u, k == '\b' ? kKeyBackspace : static_cast<unsigned char>(k));
+    EXPECT_EQ(GetUpdaterValue(u), c.value);
+    EXPECT_EQ(Text(u), c.whileTyping);
+    SetFocus(u, false);
+    EXPECT_EQ(Text(u), c.afterwards);
+    CloseIactor(u);
+  }
+}
+
+// A value set from elsewhere while digits are typed (a calculator button,
+// a step) shows at once; the next digit starts a new number.
+TEST_F(Updaters, AValueSetFromElsewhereEndsTheTyping) {
+  std::int32_t value = 10000;
+  Updater u;
+  InitPercentField(u, "", &value, 1000, 10000, 100000, 2);
+  Open(u);
+  SetFocus(u, true);
+  Key(u, '2');
+  EXPECT_EQ(Text(u), "2 %");
+  SetUpdaterValue(u, 20000);
+  EXPECT_EQ(Text(u), "200.00 %");
+  Key(u, '5');
+  Key(u, '0');
+  EXPECT_EQ(value, 5000);
+  Key(u, '+');
+  EXPECT_EQ(Text(u), "50.01 %");
+  EXPECT_FALSE(IsTyping(u));
+}
+
 TEST_F(Updaters, HomeEndAndStepKeys) {
   struct Case {
     std::int32_t minimum, maximum, start, key;
@@ -727,7 +808,7 @@ TEST_F(Updaters, ExtremeRangesAndLongTextsStayWithinBounds) {
   InitLongField(u, label.c_str(), &value, INT32_MIN, INT32_MAX);
   Open(u);
   SetFocus(u, true);
-  for (int i = 0; i < 15; ++i) Key(u, '9');
+  for (int i = 0; i < 10; ++i) Key(u, '9');
   EXPECT_EQ(value, INT32_MAX);
   Key(u, '+', {-1, 0, 0, 0});
   EXPECT_EQ(value, INT32_MAX);

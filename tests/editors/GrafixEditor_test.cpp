@@ -12,6 +12,7 @@
 #include "model/objects/EventIndex.h"
 #include "editing/session/EditorAreas.h"
 #include "editors/grafix/LaneMaskDialog.h"
+#include "shell/fields/ControllerNames.h"
 #include "gui/events/EventQueue.h"
 #include "gui/fonts/Font.h"
 #include "model/objects/Program.h"
@@ -239,6 +240,37 @@ TEST_F(GrafixEditorTest, TheLaneMaskDialogRebuildsItsFieldsByTypeAndRefusesTypes
   EXPECT_EQ(taken.eventType, kControllerEvent) << "the lane keeps its mask";
   ASSERT_FALSE(RecordedBoxTexts().empty());
   EXPECT_EQ(RecordedBoxTexts().back(), "Cannot edit Tempo events here");
+}
+
+// The fields of a type chosen while the dialog is on the screen show (they
+// stayed hidden), and a controller lane made from a lane without a mask
+// gets the controller its field shows.
+TEST_F(GrafixEditorTest, FieldsOfATypeChosenInTheShownDialogShowAndHoldWhatTheyShow) {
+  Open();
+  LaneMask mask;
+  MakeLaneMask(mask, kNoMask, EditedPartPlayer(), -1, -1, 239);
+  LaneMaskDialog dialog;
+  SetupLaneMaskDialog(dialog, mask);
+  OpenIactor(dialog, nullptr, -1, -1);
+  CentreFrame(dialog);
+  ShowIactor(dialog, true, true);
+  dialog.type = kControllerEvent;
+  MakeEvent(CurrentEvent, kValueField, kValueChanged);
+  CurrentEvent.sender = &dialog.fields[0];
+  dialog.clientCallback(dialog);
+  std::vector<std::string> shown;
+  for (std::size_t i = 1; i < dialog.fields.size(); ++i) {
+    if (dialog.fields[i].IsShown()) shown.emplace_back(dialog.fields[i].label);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Player", "Controller", "Display"}));
+  ChooserEntry entry;
+  FillUpdaterEntry(dialog.fields[2], entry);
+  const LaneMask made = DialogMask(dialog);
+  char name[kEntryTextCapacity];
+  ControllerName(static_cast<PlayerId>(made.player), made.number, name);
+  EXPECT_GE(made.number, 0);
+  EXPECT_STREQ(name, entry.text.data()) << "the lane's controller is the one shown";
+  CloseIactor(dialog);
 }
 
 // The Display field is cut at its right edge: each of its choices fits whole

@@ -1,5 +1,6 @@
 // The settings folder is asked for on every "@U" path; remembering it must
 // never hand out a folder that is gone or one the environment no longer names.
+// The Music folder is where the user's sound files are found.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +41,22 @@ TEST(UserConfigFolder, FollowsTheEnvironment) {
   EXPECT_TRUE(fs::is_directory(other / "Velto"));
   ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(UserConfigFolder(), (fs::path(std::getenv("HOME")) / ".config" / "Velto").string());
+}
+
+// The user-dirs settings name the Music folder (with $HOME in it); without
+// a line for it, ~/Music; only a folder that is there counts.
+TEST(MusicFolder, IsTheOneTheUserDirsNameElseMusicInTheHome) {
+  const fs::path home = std::getenv("HOME");
+  const fs::path config = std::getenv("XDG_CONFIG_HOME");
+  fs::create_directories(config);
+  EXPECT_EQ(MusicFolder(), "") << "no Music folder yet";
+  EXPECT_EQ(HomeFolder(), home.string());
+  fs::create_directories(home / "Music");
+  EXPECT_EQ(MusicFolder(), (home / "Music").string());
+  std::ofstream(config / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_MUSIC_DIR=\"$HOME/Tunes\"\n";
+  EXPECT_EQ(MusicFolder(), "") << "the folder named is not there";
+  fs::create_directories(home / "Tunes");
+  EXPECT_EQ(MusicFolder(), (home / "Tunes").string());
 }
 
 }  // namespace

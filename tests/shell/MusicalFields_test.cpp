@@ -174,7 +174,7 @@ TEST_F(MusicalFields, TypedPositionsAreParsedRaisedAndClamped) {
       {'0', 7, "0", 0},
       {'T', 7, "9999", 30720000},      // past the farthest bar: clamped
       {'t', 7, "9999", 9998 * 4 * 960},
-      {'T', 7, "12345678901", 0},      // the eleventh character begins a new text: "1"
+      {'T', 7, "12345678901", 0},      // bar 12345 is too far: "6789" begins anew, then "1"
       {'L', 7, "2\x0b", 1},            // Home (below) empties the text and sets 0, raised to 1
   };
   for (const auto& c : cases) {
@@ -186,6 +186,26 @@ TEST_F(MusicalFields, TypedPositionsAreParsedRaisedAndClamped) {
     EXPECT_EQ(ticks_, c.end);
     CloseIactor(field_);
   }
+}
+
+// Two position fields of one dialog: each reads only what was typed into
+// it (MixDown's "From" and "To").
+TEST_F(MusicalFields, EachPositionFieldReadsOnlyWhatWasTypedIntoIt) {
+  std::int32_t from = 7, to = 7;
+  Updater second;
+  InitPositionField(field_, "From", &from, kSongPosition);
+  InitPositionField(second, "To", &to, kEndPosition);
+  LayoutUpdater(second);
+  OpenIactor(second, &parent_, 40, 4);
+  Open();
+  Type("2");
+  EXPECT_EQ(Shown(), "2");
+  SetFocus(second, true);
+  EXPECT_EQ(Shown(), "   2.1.000");
+  Key(second, '9');
+  EXPECT_EQ(from, 4 * 960);
+  EXPECT_EQ(to, 8 * 4 * 960) << "bar 9, not bar 29";
+  CloseIactor(second);
 }
 
 TEST_F(MusicalFields, MinusHomeAndTabStepThroughSpecialValues) {
@@ -248,8 +268,9 @@ TEST_F(MusicalFields, TempoFieldsTakeTypedBeatsPerMinute) {
       {"120.25", 120250},
       {"1", 40000},  // below the range until the third digit
       {"120", 120000},
-      {"12345678", 40000},  // the eighth character starts afresh: "8"
+      {"12345678", 40000},  // 1234 and 567 are too fast: each begins anew, then "8"
       {"999", 500000},
+      {"120.2505", 120250},  // a fourth decimal is refused
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -260,6 +281,14 @@ TEST_F(MusicalFields, TempoFieldsTakeTypedBeatsPerMinute) {
     EXPECT_EQ(ticks_, c.end);
     CloseIactor(field_);
   }
+  // The field shows what is typed while it is typed, then the tempo.
+  InitTempoField(field_, "Tempo", &ticks_);
+  Open();
+  Type("12");
+  EXPECT_EQ(Shown(), "12");
+  SetFocus(field_, false);
+  EXPECT_EQ(Shown(), " 40.000");
+  CloseIactor(field_);
   InitTempoField(field_, "Tempo", &ticks_);
   Open();
   Key(field_, kKeyHome);

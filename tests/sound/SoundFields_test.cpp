@@ -87,6 +87,20 @@ TEST_F(LengthFieldTest, TheFieldsStartLeavesTheFramesAlone) {
   EXPECT_EQ(field.maximum, 2147483647);
 }
 
+// Typed as the field shows its unit: milliseconds as a number, the
+// musical unit as bar.beat.tick.
+TEST_F(LengthFieldTest, TypedLengthsAreReadInTheUnitShown) {
+  LengthUnit = kUnitMilliseconds;
+  InitLengthField(field, "Length", &frames, 0, 441000, 44100);
+  for (const char c : std::string("1500")) ASSERT_TRUE(TypeIntoField(field, c));
+  EXPECT_EQ(frames, 66150);
+  EXPECT_FALSE(TypeIntoField(field, '.')) << "no point in milliseconds";
+  LengthUnit = kUnitMusical;
+  InitLengthField(field, "Length", &frames, 0, 441000, 44100);
+  for (const char c : std::string("1.2")) ASSERT_TRUE(TypeIntoField(field, c));
+  EXPECT_EQ(GetUpdaterValue(field), (4 + 2) * 960) << "a bar and two beats, four beats a bar";
+}
+
 TEST(PitchField, EntriesAreHeldToEightOctaves) {
   std::uint32_t ratio = kUnitPitch;
   Updater field;

@@ -12,7 +12,11 @@
 #include "gui/screen/RunLoop.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/messages/Message.h"
+#include "kernel/files/ExactEntry.h"
+#include "kernel/files/FolderReferences.h"
 #include "kernel/files/Path.h"
+#include "kernel/system/KernelSettings.h"
+#include "platform/files/UserFolders.h"
 #include "kernel/StartUp.h"
 #include "kernel/text/Text.h"
 
@@ -80,9 +84,30 @@ struct FocusKeeper {
   Iactor* focus;
 };
 
+// The user's folder from the host's name of it, when the program's paths
+// can hold that name; false leaves `folder` empty.
+bool HeldUserFolder(const std::string& host, char* folder) {
+  const char* refusal = nullptr;
+  return !host.empty() && HoldHostPath(host, folder, &refusal);
+}
+
+// A chooser that has been nowhere yet opens where the user's files are:
+// the folder its setting kept from an earlier run, else the Music folder,
+// else the home folder; the program folder, which holds the program and
+// not the user's files, only when none of these is known.
+void StartWhereTheUsersFilesAre(FileChooser& chooser) {
+  char folder[256] = {};
+  if (chooser.keptFolder != nullptr && ExactEntryOf(chooser.keptFolder) == ExactEntry::kFolder) {
+    StrCopy(chooser.keptFolder, folder, 255);
+  } else if (!HeldUserFolder(platform::MusicFolder(), folder) && !HeldUserFolder(platform::HomeFolder(), folder)) {
+    ProgramFolder(folder);
+  }
+  StrCopy(folder, chooser.folder.data(), 255);
+}
+
 FileChooser& Prepare(FileChooser* given, FourCC mode, bool multi, std::initializer_list<FileTypeCode> types) {
   FileChooser& chooser = given != nullptr ? *given : TheFileChooser();
-  if (chooser.folder[0] == '\0') ProgramFolder(chooser.folder.data());
+  if (chooser.folder[0] == '\0') StartWhereTheUsersFilesAre(chooser);
   chooser.types.fill(0);
   std::size_t n = 0;
   for (FileTypeCode type : types) {
@@ -114,6 +139,9 @@ void Run(FileChooser& chooser, const char* title, bool keepFocus) {
   }
   RunFrame(&chooser, kRunHard);
   CloseIactor(chooser);
+  if (chooser.keptFolder != nullptr && chooser.folder[0] != '\0') {
+    StrCopy(chooser.folder.data(), chooser.keptFolder, 255);
+  }
 }
 
 std::deque<std::string>& ScriptedChoices() {
@@ -227,6 +255,7 @@ void FreeFileChooserLists(FileChooser& chooser) {
 
 FileChooser& TheSoundFileChooser() {
   static FileChooser chooser;
+  chooser.keptFolder = SoundFilesFolder;
   return chooser;
 }
 

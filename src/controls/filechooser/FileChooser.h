@@ -56,6 +56,9 @@ class FileChooser : public Frame {
   std::array<char, kFileNameLength + 1> nameFilter{};
   std::array<FileTypeCode, kFileChooserTypes> types{};
   FilePreview preview = nullptr;
+  // A program setting (256 bytes) that keeps the folder for the next run of
+  // the program; null: the folder is kept only while the program runs.
+  char* keptFolder = nullptr;
   // Set while the lists refill, so that the refill's new current row is
   // not taken for the user's move.
   std::uint8_t refilling = 0;
@@ -64,7 +67,8 @@ class FileChooser : public Frame {
 // The chooser of callers that pass none.
 FileChooser& TheFileChooser();
 // The one chooser of sound files (adding sounds, choosing a sound from disk,
-// the wave list): it keeps the folder of the sounds between its uses.
+// the wave list, the mixdown's destination): it keeps the folder where the
+// user last took or put sound files, also for the next run of the program.
 FileChooser& TheSoundFileChooser();
 
 void ResetFileChooser(FileChooser& chooser);
@@ -76,7 +80,10 @@ struct StartUpSeams;
 void FileChooserForStartUp(StartUpSeams& seams);
 
 // Single choices: 1 and the chosen path (256 bytes) when something was
-// chosen, else 0. At most eight type codes count; none: every type.
+// chosen, else 0. At most eight type codes count; none: every type. A
+// chooser that has been nowhere yet opens where its kept folder says, else
+// in the user's Music folder, else in the home folder: where the user's
+// files are, not the program's.
 std::int32_t ChooseFileToLoad(FileChooser* chooser, const char* title, char* path,
                               std::initializer_list<FileTypeCode> types = {});
 std::int32_t ChooseFileToSave(FileChooser* chooser, const char* title, char* path,

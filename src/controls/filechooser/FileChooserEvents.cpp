@@ -141,9 +141,13 @@ void NewFolder(FileChooser& chooser) {
   Refresh(chooser);
 }
 
+// Saving, the keys typed after a move to another folder name the new
+// file: the name field takes them again (the lists took the focus with the
+// clicks that moved).
 void GoTo(FileChooser& chooser, const char* folder) {
   if (folder == nullptr || folder[0] == '\0') return;
   SetFileChooserFolder(chooser, folder);
+  if (chooser.saveMode != 0 && chooser.fileNameField.IsShown()) SetFocus(chooser.fileNameField, true);
 }
 
 void GoToDesktop(FileChooser& chooser) {
@@ -283,7 +287,8 @@ void Accept(FileChooser& chooser) {
 void ChooseInPathList(FileChooser& chooser) {
   char folder[256];
   FolderOfPathRow(chooser, static_cast<std::int32_t>(CurrentEvent.words[1]), folder);
-  SetFileChooserFolder(chooser, folder);
+  if (folder[0] == '\0') return SetFileChooserFolder(chooser, folder);  // the drive list
+  GoTo(chooser, folder);
 }
 
 void ChooseInFileList(FileChooser& chooser) {
@@ -293,11 +298,11 @@ void ChooseInFileList(FileChooser& chooser) {
   if (chooser.folder[0] == '\0') {
     StrCopy(entry.text.data(), folder, 255);
     ReplaceChar(folder, '/', '\\');
-    SetFileChooserFolder(chooser, folder);
+    GoTo(chooser, folder);
   } else if (entry.value != 0) {
     if (entry.disabled != 0) return;
     JoinPath(chooser.folder.data(), entry.text.data(), folder);
-    SetFileChooserFolder(chooser, folder);
+    GoTo(chooser, folder);
   } else {
     Accept(chooser);
   }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 #include "controls/choosers/ChooserEntry.h"
 #include "gui/objects/Iactor.h"
@@ -68,12 +69,19 @@ inline constexpr FourCC kValueChanged = MakeCode("VAR!");
 inline constexpr FourCC kFocusGained = MakeCode("FSON");
 inline constexpr FourCC kFocusLost = MakeCode("FSOF");
 
+// What a number field holds of the characters typed into it, the
+// terminating zero included.
+inline constexpr std::int32_t kTypedCapacity = 12;
+
 class Updater : public Iactor {
  public:
   using DisplayCallback = void (*)(Updater& updater, ChooserEntry& entry);
   using EditCallback = bool (*)(Updater& updater);
   using SetCallback = void (*)(Updater& updater, std::int32_t value);
   using ClickCallback = std::int32_t (*)(std::int32_t value);
+  // The value of the characters typed into the field, read as the field
+  // shows its value; none refuses the last of them.
+  using TypedCallback = std::optional<std::int32_t> (*)(const Updater& updater, const char* typed);
 
   Updater();  // ConstructUpdater
   std::int32_t Draw(FourCC code) override;  // DrawUpdater
@@ -122,7 +130,14 @@ class Updater : public Iactor {
   const std::int32_t* valueLayout = nullptr;
   Rect fieldRect;
   std::int16_t cursor = 0;
-  std::int32_t typedNumber = 0;
+  // Number fields: the characters typed since the field took the focus or
+  // its value last changed otherwise; it shows them while they are typed
+  // (a lone '-' only waits for the digits of a negative number).
+  std::array<char, kTypedCapacity> typed{};
+  std::int32_t valueBeforeTyping = 0;
+  // Reads the typed characters of a field whose value shows otherwise than
+  // as a number (a tempo, a position); null: the kind's own reading.
+  TypedCallback typedCallback = nullptr;
   // A text field's whole text is selected (Control+A): the next character
   // typed replaces it, Backspace or Delete empties it.
   bool textSelected = false;
@@ -219,7 +234,30 @@ bool IsUpdaterLearnIconClick(Updater& u);
 bool IsUpdaterIconClick(Updater& u, std::int32_t column);
 
 // ---- editing
+// Sets the value (clamped to the range, or through the set callback); it
+// ends any typing.
 void SetUpdaterValue(Updater& u, std::int32_t value);
+// ---- typing into a number field
+// A character typed: taken when the typed characters with it still read as
+// a value (digits, a decimal point where the field shows decimals, a note
+// name in a key field, what the field's typed callback reads), which the
+// field then holds and shows as typed. Digits typed into a field that shows
+// a negative number go on being negative.
+bool TypeIntoField(Updater& u, char c);
+// Backspace while typing: the last character typed goes; with none left
+// the field holds the value from before the typing. False when not typing.
+bool EraseTyped(Updater& u);
+// After the key '-' stepped a field that holds negative numbers: the
+// digits typed next make a negative number.
+void StartNegativeTyping(Updater& u);
+// The value of the typed characters, set without ending the typing, unless
+// it lies beyond what the field holds: then the next digit starts anew.
+void SetTypedUpdaterValue(Updater& u, std::int64_t value);
+bool IsTyping(const Updater& u);
+// Whether the field shows its typed characters instead of its value.
+bool ShowsTypedText(const Updater& u);
+// The typing is over (the focus left, a step): the field shows its value.
+void EndTyping(Updater& u);
 void StepUpdaterUp(Updater& u);
 void StepUpdaterDown(Updater& u);
 void DragUpdaterValue(Updater& u, std::int32_t small, std::int32_t large);

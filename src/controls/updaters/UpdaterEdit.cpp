@@ -194,7 +194,7 @@ bool HandleTextKey(Updater& u) {
 // ---- number fields
 
 void ResetTyping(Updater& u) {
-  u.typedNumber = 0;
+  EndTyping(u);
   if (u.pullDown != 0) TypeAheadSearch(TypeAhead, 0);
 }
 
@@ -217,20 +217,30 @@ void RepeatStep(Updater& u, void (*stepper)(Updater&), std::uint16_t other) {
       });
 }
 
-bool FromOneMode(const Updater& u) {
-  return u.subKind == kShowFromOne || u.subKind == kShowNoneFromOne || u.subKind == kShowOffFromOne;
+bool IsDigitKey() { return RawKey() >= '0' && RawKey() <= '9'; }
+
+// A character a number field may take as typed: printable, without Control,
+// Alt or Command (Shift makes '#'), not a step key, not a digit while the
+// type-ahead of a pull-down holds letters. Whether the field reads it is
+// its own matter (TypeIntoField).
+bool IsTypedCharacter(const Updater& u) {
+  const std::int32_t key = RawKey();
+  if (key < 33 || key > 126 || key == '+' || EditModifier() || CurrentEvent.alt != 0 || CurrentEvent.control != 0) {
+    return false;
+  }
+  if (key == '-') return IsTyping(u);
+  return !(IsDigitKey() && u.pullDown != 0 && TypeAhead.length > 0);
 }
 
-void TypeDigit(Updater& u, std::int32_t digit) {
+// A switch toggles by any digit; other fields take what is typed.
+bool TypeCharacter(Updater& u) {
   if (u.IsSwitch()) {
+    if (!IsDigitKey()) return false;
     StepUpdaterUp(u);
-    return;
+    Redraw(u);
+    return true;
   }
-  const std::int64_t typed = std::min<std::int64_t>(std::int64_t{u.typedNumber} * 10 + digit, INT32_MAX);
-  u.typedNumber = static_cast<std::int32_t>(typed);
-  std::int64_t value = FromOneMode(u) ? typed - 1 : typed;
-  if (GetUpdaterValue(u) < 0) value = -value;
-  SetUpdaterValue(u, static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)));
+  return TypeIntoField(u, static_cast<char>(RawKey()));
 }
 
 // Every value of the field, named by its value text.
@@ -322,9 +332,14 @@ bool HandleNumber(Updater& u) {
     DragUpdaterValue(u, 1, u.step);
     Redraw(u);
     return true;
+  } else if (IsTypedCharacter(u) && TypeCharacter(u)) {
+    return true;
+  } else if (IsPlainKey(kKeyBackspace) && EraseTyped(u)) {
+    return true;
   } else if (ModifiersAllowStep() && (IsKey('-') != 0 || (IsLeftClick() != 0 && IsUpdaterValueClick(u)))) {
     if (CurrentEvent.kind == kKeyDown) {
       StepUpdaterDown(u);
+      StartNegativeTyping(u);
       Redraw(u);
     } else {
       RepeatStep(u, StepUpdaterDown, kRightButton);
@@ -342,10 +357,6 @@ bool HandleNumber(Updater& u) {
     const std::int64_t amount = std::int64_t{CurrentEvent.mouse.wheel} * (CurrentEvent.shift != 0 ? u.step : 1);
     SetUpdaterValue(u, static_cast<std::int32_t>(std::clamp<std::int64_t>(GetUpdaterValue(u) + amount, INT32_MIN,
                                                                           INT32_MAX)));
-  } else if (RawKey() >= '0' && RawKey() <= '9' && NoModifier() && !(u.pullDown != 0 && TypeAhead.length > 0)) {
-    TypeDigit(u, RawKey() - '0');
-    Redraw(u);
-    return true;
   } else if (IsPlainKey(' ') && u.IsSwitch()) {
     StepUpdaterUp(u);
     Redraw(u);
@@ -382,7 +393,7 @@ void GainFocus(Updater& u) {
     StrCopy(Buffer(u), UpdaterUndoText.data(), TextLength(u));
   } else {
     UpdaterUndoValue = GetUpdaterValue(u);
-    u.typedNumber = 0;
+    u.typed = {};
   }
   if (u.pullDown != 0) TakeFieldTypeAhead(u);
   if (u.learnKind != 0) SetWantsMidi(u, MidiLearning);
@@ -392,6 +403,7 @@ void GainFocus(Updater& u) {
 void LoseFocus(Updater& u) {
   u.textSelected = false;
   if (u.IsTextKind() && u.variable != nullptr) StripTrailing(Buffer(u), ' ');
+  EndTyping(u);
   if (TypeAhead.field == &u) ClearTypeAhead();
   SendEventToParent(u, kValueField, kFocusLost);
 }
@@ -441,16 +453,14 @@ std::int32_t Updater::HandleEvent() {
 }
 
 void SetUpdaterValue(Updater& u, std::int32_t value) {
+  u.typed = {};
   if (u.setCallback != nullptr) {
     u.setCallback(u, value);
     Changed(u);
     return;
   }
   if (value < u.minimum) value = u.minimum;
-  if (value > u.maximum) {
-    value = u.maximum;
-    if (u.maximum > 0) u.typedNumber = 0;
-  }
+  if (value > u.maximum) value = u.maximum;
   const std::int32_t before = GetUpdaterValue(u);
   if (u.variable == nullptr) return;
   switch (u.storage) {
@@ -468,14 +478,12 @@ void StepUpdaterUp(Updater& u) {
   const std::int64_t value = GetUpdaterValue(u);
   const std::int64_t next = u.IsSwitch() ? (value == 0 ? -1 : 0) : value + (CurrentEvent.shift != 0 ? u.step : 1);
   SetUpdaterValue(u, static_cast<std::int32_t>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)));
-  u.typedNumber = 0;
 }
 
 void StepUpdaterDown(Updater& u) {
   const std::int64_t value = GetUpdaterValue(u);
   const std::int64_t next = u.IsSwitch() ? (value == 0 ? -1 : 0) : value - (CurrentEvent.shift != 0 ? u.step : 1);
   SetUpdaterValue(u, static_cast<std::int32_t>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)));
-  u.typedNumber = 0;
 }
 
 void DragUpdaterValue(Updater& u, std::int32_t small, std::int32_t large) {

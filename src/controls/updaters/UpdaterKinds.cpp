@@ -97,7 +97,9 @@ void ResetUpdater(Updater& u) {
   u.listStride = u.listOffset = 0;
   u.kindData = {};
   u.cursor = 0;
-  u.typedNumber = 0;
+  u.typed = {};
+  u.valueBeforeTyping = 0;
+  u.typedCallback = nullptr;
 }
 
 void InitTextField(Updater& u, const char* label, char* buffer, std::int32_t length) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "controls/ControlBasics.h"
@@ -122,6 +123,13 @@ void PutValueText(const Updater& u, EntryText& text) {
 
 std::int32_t AutomaticColumns(const Updater& u) { return (u.pullDown != 0 ? 1 : 0) + (u.learnKind != 0 ? 1 : 0); }
 
+// The characters typed so far, with the unit of a percentage.
+void PutTypedText(const Updater& u, EntryText& text) {
+  char typed[kFormatCapacity];
+  Format(u.kind == kPercentKind ? "%s %%" : "%s", typed, u.typed.data());
+  Put(text, typed);
+}
+
 }  // namespace
 
 void FillUpdaterEntry(Updater& u, ChooserEntry& entry) {
@@ -133,6 +141,7 @@ void FillUpdaterEntry(Updater& u, ChooserEntry& entry) {
     char* text = entry.text.data();
     StripLeading(text, ' ');
   }
+  if (ShowsTypedText(u)) PutTypedText(u, entry.text);
   entry.checkColumn = u.checkColumn;
   entry.mainIconColumn = u.leftIconColumn;
   entry.rightIconColumns = u.iconCount;
@@ -141,6 +150,8 @@ void FillUpdaterEntry(Updater& u, ChooserEntry& entry) {
 void ForEachUpdaterValue(Updater& u, const std::function<void(std::int32_t, const ChooserEntry&)>& visit) {
   if (u.storage != 'B' && u.storage != 'W' && u.storage != 'I' && u.storage != 'L') return;
   void* const saved = u.variable;
+  // Each entry shows its own value, not what is being typed.
+  const std::array<char, kTypedCapacity> typed = std::exchange(u.typed, {});
   std::int8_t byte = 0;
   std::int16_t word = 0;
   std::int32_t wide = 0;
@@ -157,6 +168,7 @@ void ForEachUpdaterValue(Updater& u, const std::function<void(std::int32_t, cons
     visit(static_cast<std::int32_t>(v - u.minimum), entry);
   }
   u.variable = saved;
+  u.typed = typed;
 }
 
 void AddUpdaterIcons(const Updater& u, ChooserEntry& entry, bool pressed) {

@@ -73,6 +73,12 @@ void InitField(LaneMaskDialog& d, Updater& field, const char* label) {
     InitMidiData1Field(field, label, &d.keyWord, 'k');
   } else if (name == "Controller") {
     InitControllerField(field, d.controller, label, &d.keyWord, 'C', &d.player);
+    // A mask without a controller (a lane of another type until now) takes
+    // the one the field shows, so that OK gives the lane the user saw.
+    const ControllerList& listed = TheControllerList();
+    if (d.keyWord < 0 && listed.count > 0) {
+      d.keyWord = static_cast<std::int8_t>(listed.numbers[static_cast<std::size_t>(std::max<std::int8_t>(d.controller.position, 0))]);
+    }
   } else if (name == "Parameter") {
     d.working.number = std::max(d.working.number, 0);
     InitSynthParameterField(field, label, &d.working.number, kParameterRequired, &d.player);
@@ -259,6 +265,9 @@ void RebuildMaskFields(LaneMaskDialog& d) {
     Updater& field = d.fields[i + 1];
     InitField(d, field, labels[i]);
     OpenFieldAt(d, field, top);
+    // Fields opened into a dialog already on the screen show only when
+    // told to (the dialog's first ones show with it).
+    if (d.IsShown()) ShowIactor(field, false, false);
     top += field.Bounds().height + kFieldGap;
   }
   ResumeRedraw(&d);

@@ -26,6 +26,7 @@ std::int32_t GrayoutDisabledIactors = 0;
 std::int32_t MouseOverHelp = 0;
 char HelpText[256] = {};
 char FavoriteFilePath[kFavoriteFilePaths][256] = {};
+char SoundFilesFolder[256] = {};
 std::int32_t RamUsage = 50;
 std::int32_t HandleTableSize = 4096;
 std::int32_t FileChooserEntries = 20;
@@ -92,6 +93,7 @@ void RegisterKernelSettings(SettingsTable& table) {
   AddText(table, "GrafXFolder", GrafXFolder);
   AddText(table, "HelpText", HelpText);
   for (int i = 0; i < kFavoriteFilePaths; ++i) AddText(table, kFavoriteKeys[i], FavoriteFilePath[i]);
+  AddText(table, "SoundFilesFolder", SoundFilesFolder);
   IgnoreOutcome(table.Add("RamUsage", 'L', &RamUsage, 0, kLongMax), kSettingTableFullIsTold);
   IgnoreOutcome(table.Add("LogFileSize", 'L', &LogFileSize, 0, 32000), kSettingTableFullIsTold);
   IgnoreOutcome(table.Add("LogFilter", 'L', &LogFilter, kLongMin, kLongMax), kSettingTableFullIsTold);

@@ -23,6 +23,9 @@ extern std::int32_t MouseOverHelp;
 extern char HelpText[256];
 inline constexpr int kFavoriteFilePaths = 16;
 extern char FavoriteFilePath[kFavoriteFilePaths][256];
+// Where the user last took or put sound files: the sound files' chooser
+// opens there in the next run of the program.
+extern char SoundFilesFolder[256];
 extern std::int32_t RamUsage;
 extern std::int32_t HandleTableSize;
 extern std::int32_t FileChooserEntries;

@@ -25,8 +25,9 @@ std::filesystem::path ConfigHome(const std::string& home) {
   return std::filesystem::path(home) / ".config";
 }
 
-// One line of user-dirs.dirs: XDG_DESKTOP_DIR="$HOME/Desktop".
-std::string DesktopFromUserDirs(const std::string& home) {
+// One line of user-dirs.dirs, such as XDG_DESKTOP_DIR="$HOME/Desktop": the
+// folder `key` names.
+std::string FromUserDirs(const std::string& home, const std::string& key) {
   const std::filesystem::path folder = ConfigHome(home);
   // A sane user-dirs.dirs is a few hundred bytes; anything that is not a
   // small regular file is ignored rather than read (a FIFO would block).
@@ -34,10 +35,10 @@ std::string DesktopFromUserDirs(const std::string& home) {
   const std::optional<std::string> text = HostReadSmallFile((folder / "user-dirs.dirs").string(), kLimit);
   std::istringstream file(text.value_or(std::string()));
   std::string line;
-  const std::string key = "XDG_DESKTOP_DIR=";
+  const std::string assigned = key + "=";
   while (std::getline(file, line)) {
-    if (line.rfind(key, 0) != 0) continue;
-    std::string value = line.substr(key.size());
+    if (line.rfind(assigned, 0) != 0) continue;
+    std::string value = line.substr(assigned.size());
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
       value = value.substr(1, value.size() - 2);
     }
@@ -47,16 +48,28 @@ std::string DesktopFromUserDirs(const std::string& home) {
   return "";
 }
 
-}  // namespace
-
-std::string DesktopFolder() {
+// The user folder the user-dirs key names, else `usual` in the home
+// folder; empty unless it is a folder.
+std::string UserFolder(const std::string& key, const char* usual) {
   const std::string home = Home();
   if (home.empty()) return "";
-  std::string desktop = DesktopFromUserDirs(home);
-  if (desktop.empty()) desktop = home + "/Desktop";
+  std::string folder = FromUserDirs(home, key);
+  if (folder.empty()) folder = home + "/" + usual;
   std::error_code error;
-  return std::filesystem::is_directory(desktop, error) ? desktop : "";
+  return std::filesystem::is_directory(folder, error) ? folder : "";
 }
+
+}  // namespace
+
+std::string HomeFolder() {
+  const std::string home = Home();
+  std::error_code error;
+  return !home.empty() && std::filesystem::is_directory(home, error) ? home : "";
+}
+
+std::string DesktopFolder() { return UserFolder("XDG_DESKTOP_DIR", "Desktop"); }
+
+std::string MusicFolder() { return UserFolder("XDG_MUSIC_DIR", "Music"); }
 
 namespace {
 

@@ -20,11 +20,6 @@ inline bool NoModifier() {
   return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
 }
 
-// The character of a key press as typed (not upper-cased), else 0.
-inline std::int32_t TypedKey() {
-  return CurrentEvent.kind == kKeyDown ? static_cast<std::int32_t>(CurrentEvent.subKind) : 0;
-}
-
 inline bool MouseStillDown() {
   PollMouse();
   return IsMouseDown() != 0;

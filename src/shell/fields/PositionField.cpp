@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <cstring>
 
 #include "controls/ControlBasics.h"
@@ -16,7 +18,6 @@
 #include "shell/fields/FieldEditing.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
-#include "shell/fields/TypedValueText.h"
 
 namespace velto {
 namespace {
@@ -24,22 +25,23 @@ namespace {
 using field_editing::MouseStillDown;
 using field_editing::NoModifier;
 using field_editing::SetAndShow;
-using field_editing::TypedKey;
-
-// Shared by every position field: typing into a second field without an
-// INIT or Home in between goes on with the first field's text.
-TypedValueText<10> TypedPosition{.count = -1};
 
 char KindOf(const Updater& field) { return static_cast<char>(field.kindData[0]); }
 
-std::int32_t ZeroWidths(std::int32_t count) { return count * CharWidth(kLargeFont, '0'); }
-
-void TypeCharacter(Updater& field, char c) {
-  TypedPosition.Append(c);
+// Bar, beat and tick as the field shows them, each ended by a point (or a
+// comma); each field reads only what was typed into it.
+std::optional<std::int32_t> TypedPosition(const Updater& field, const char* typed) {
+  for (const char* c = typed; *c != '\0'; ++c) {
+    if ((*c < '0' || *c > '9') && *c != '.' && *c != ',') return std::nullopt;
+  }
+  char text[kTypedCapacity] = {};
+  std::snprintf(text, sizeof text, "%s", typed);
   std::int32_t value = 0;
-  ConvertPositionText(KindOf(field), TypedPosition.text, kTextToValue, &value);
-  SetAndShow(field, std::max(value, LeastPosition(KindOf(field))));
+  ConvertPositionText(KindOf(field), text, kTextToValue, &value);
+  return std::max(value, LeastPosition(KindOf(field)));
 }
+
+std::int32_t ZeroWidths(std::int32_t count) { return count * CharWidth(kLargeFont, '0'); }
 
 void StepDown(Updater& field) {
   const std::int32_t value = GetUpdaterValue(field);
@@ -128,6 +130,7 @@ Updater& InitPositionField(Updater& field, const char* label, std::int32_t* vari
   field.iconCount = bounded ? 2 : 3;
   field.displayCallback = PositionFieldText;
   field.editCallback = HandlePositionFieldEvent;
+  field.typedCallback = TypedPosition;
   return field;
 }
 
@@ -161,17 +164,9 @@ void PositionFieldText(Updater& field, ChooserEntry& entry) {
 
 bool HandlePositionFieldEvent(Updater& field) {
   const char kind = KindOf(field);
-  const std::int32_t key = TypedKey();
-  if (CurrentEvent.kind == kInit) {
-    TypedPosition.Clear();
-    return false;
-  }
   if (IsKey('-') != 0) {
     StepDown(field);
-  } else if (NoModifier() && ((key >= '0' && key <= '9') || key == '.' || key == ',')) {
-    TypeCharacter(field, static_cast<char>(key));
   } else if (NoModifier() && IsKey(kKeyHome) != 0) {
-    TypedPosition.Clear();
     SetAndShow(field, 0);
   } else if ((IsKey(kKeyTab) != 0 && CurrentEvent.shift != 0) || IsKey(kKeyPageDown) != 0 ||
              IsUpdaterIconClick(field, 0)) {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "controls/ControlBasics.h"
 #include "gui/events/EventQueue.h"
@@ -9,7 +11,6 @@
 #include "shell/fields/FieldEditing.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
-#include "shell/fields/TypedValueText.h"
 
 namespace velto {
 namespace {
@@ -17,9 +18,25 @@ namespace {
 using field_editing::MouseStillDown;
 using field_editing::NoModifier;
 using field_editing::SetAndShow;
-using field_editing::TypedKey;
 
-TypedValueText<7> TypedTempo;
+// Beats per minute as the field shows them: digits, then at most three
+// decimals after a point.
+std::optional<std::int32_t> TypedTempo(const Updater&, const char* typed) {
+  const char* c = typed;
+  while (*c >= '0' && *c <= '9') ++c;
+  if (c == typed) return std::nullopt;
+  if (*c == '.' || *c == ',') {
+    const char* fraction = ++c;
+    while (*c >= '0' && *c <= '9') ++c;
+    if (c - fraction > 3) return std::nullopt;
+  }
+  if (*c != '\0') return std::nullopt;
+  char text[kTypedCapacity] = {};
+  std::snprintf(text, sizeof text, "%s", typed);
+  std::int32_t value = 0;
+  ConvertTempoText(text, kTextToValue, &value);
+  return value;
+}
 
 std::int32_t TempoZeroWidths(double count) { return static_cast<std::int32_t>(count * CharWidth(kLargeFont, '0')); }
 
@@ -56,6 +73,7 @@ Updater& InitTempoField(Updater& field, const char* label, std::int32_t* variabl
   field.valueWidth = static_cast<std::int16_t>(TempoZeroWidths(7));
   field.displayCallback = TempoFieldText;
   field.editCallback = HandleTempoFieldEvent;
+  field.typedCallback = TypedTempo;
   return field;
 }
 
@@ -64,19 +82,9 @@ void TempoFieldText(Updater& field, ChooserEntry& entry) {
   ConvertTempoText(entry.text.data(), kValueToText, &value);
 }
 
+// Typing is the field's own (TypedTempo): it shows what is typed.
 bool HandleTempoFieldEvent(Updater& field) {
-  const std::int32_t key = TypedKey();
-  if (CurrentEvent.kind == kInit) {
-    TypedTempo.Clear();
-    return false;
-  }
-  if ((key >= '0' && key <= '9') || key == '.') {
-    TypedTempo.Append(static_cast<char>(key));
-    std::int32_t value = 0;
-    ConvertTempoText(TypedTempo.text, kTextToValue, &value);
-    SetAndShow(field, value);
-  } else if (NoModifier() && IsKey(kKeyHome) != 0) {
-    TypedTempo.Clear();
+  if (NoModifier() && IsKey(kKeyHome) != 0) {
     SetAndShow(field, kHomeTempo);
   } else if (IsClick() != 0 && IsUpdaterValueClick(field)) {
     ClickOnTempo(field);

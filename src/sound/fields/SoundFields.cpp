@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <optional>
 
 #include "controls/ControlBasics.h"
 #include "controls/updaters/Updater.h"
@@ -44,6 +46,24 @@ void BindOwnValue(Updater& field, void* bound, std::int32_t shown) {
   OwnValue(field) = shown;
   field.variable = &OwnValue(field);
   field.storage = 'L';
+}
+
+// A length typed as the field shows it: bar.beat.tick in the musical
+// unit, else a whole number of the unit.
+std::optional<std::int32_t> TypedLength(const Updater&, const char* typed) {
+  for (const char* c = typed; *c != '\0'; ++c) {
+    const bool digit = *c >= '0' && *c <= '9';
+    if (!digit && !(LengthUnit == kUnitMusical && (*c == '.' || *c == ','))) return std::nullopt;
+  }
+  char text[kTypedCapacity] = {};
+  std::snprintf(text, sizeof text, "%s", typed);
+  std::int32_t value = 0;
+  if (LengthUnit == kUnitMusical) {
+    ConvertPositionText(kLength, text, kTextToValue, &value);
+  } else {
+    value = static_cast<std::int32_t>(std::min<std::int64_t>(std::strtoll(text, nullptr, 10), INT32_MAX));
+  }
+  return value;
 }
 
 std::int32_t ShownLength(const Updater& field) {
@@ -113,6 +133,7 @@ void InitLengthField(Updater& field, const char* label, std::int32_t* frames, st
   field.displayCallback = LengthFieldText;
   field.editCallback = SwitchLengthUnit;
   field.setCallback = SetLengthFieldValue;
+  field.typedCallback = TypedLength;
 }
 
 void LengthFieldText(Updater& field, ChooserEntry& entry) {

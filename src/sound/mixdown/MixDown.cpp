@@ -78,7 +78,10 @@ bool AskRange(MixdownRange& range, std::int32_t& interpolation) {
 // The destination chosen and created; false when nothing is to be written.
 bool CreateDestination(MixdownFile& file) {
   char path[256] = {};
-  if (ChooseFileToSave(nullptr, "Mixdown Destination File", path, {MakeCode("AIF"), MakeCode("WAV")}) == 0) {
+  // Sound files go where the user keeps them: the sound files' chooser
+  // opens where sounds were last taken or put.
+  if (ChooseFileToSave(&TheSoundFileChooser(), "Mixdown Destination File", path, {MakeCode("AIF"), MakeCode("WAV")}) ==
+      0) {
     return false;
   }
   MixdownFormat format = MixdownFormat::Wave;
