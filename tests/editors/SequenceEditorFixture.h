@@ -22,6 +22,7 @@
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/Path.h"
+#include "model/objects/Clipboards.h"
 #include "model/objects/Grids.h"
 #include "model/objects/MidiWords.h"
 #include "model/objects/ModelSeams.h"
@@ -63,6 +64,7 @@ class SequenceEditorTest : public ComposerWindowTest {
     CloseFrameClient(StructureFrame());
     CloseIactor(StructureFrame());
     StructureFrameHost() = {};
+    ClearEventClipboard();  // the clipboard outlives the project; the next test starts without its events
     ResetEditSession();
     TheEditModule().laneStrip.reset();
     ResetModelSeams();
