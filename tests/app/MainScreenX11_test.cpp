@@ -132,13 +132,8 @@ class XUser final {
   void Act(std::uint32_t now) {
     if (since_ == 0) since_ = now;
     if (now - since_ > kPatienceMs && step != Quit) {
-      gaveUp = true;
-      gaveUpAt = step;
-      const Frame* top = AsFrame(TopLevelList);
-      seenAtGivingUp = std::string("skin ") + GrafXFolder + ", top window \"" +
-                       (top != nullptr ? top->frameTitle.data() : "") + "\", playing " +
-                       (sawPlaying ? "seen" : "not seen") + ", position " + (positionMoved ? "moved" : "still");
-      Advance(Quit, now);
+      GiveUp();
+      return;
     }
     switch (step) {
       case WaitForScreen:
@@ -294,6 +289,19 @@ class XUser final {
     }
   }
 
+  // The program is asked to stop as a stop signal would: a box the user
+  // does not know (a message the machine's load brought) then ends as
+  // Cancel instead of waiting for a click no one gives.
+  void GiveUp() {
+    gaveUp = true;
+    gaveUpAt = step;
+    std::string screen;
+    endWatch_ = test::GiveUpOnTheRun(step, screen);
+    seenAtGivingUp = std::string("skin ") + GrafXFolder + ", playing " + (sawPlaying ? "seen" : "not seen") +
+                     ", position " + (positionMoved ? "moved" : "still") + ", " + screen;
+    step = Done;
+  }
+
   void Advance(Step next, std::uint32_t now) {
     step = next;
     since_ = now;
@@ -344,6 +352,7 @@ class XUser final {
   bool sawChooser_ = false;
   std::uint32_t lastClick_ = 0;
   std::uint64_t position_ = 0;
+  std::unique_ptr<test::EndAfterGivingUp> endWatch_;
 };
 
 XUser*& TheUser() {
@@ -399,8 +408,9 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
 
   // The default players are named after the port, whose name is long.
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
-  EXPECT_EQ(test::RunProgramWith(song), 0);
+  const int status = test::RunProgramWith(song);
   TheUser() = nullptr;
+  EXPECT_EQ(status, 0);
   EXPECT_FALSE(user.gaveUp) << "gave up at step " << user.gaveUpAt << ", " << test::NoteOnsArrived().load()
                             << " notes, " << user.seenAtGivingUp;
   EXPECT_EQ(user.step, XUser::Done);

@@ -87,15 +87,23 @@ class ScriptedUser final : public Frame {
     step = WaitForProject;
     gaveUp = false;
     since_ = 0;
+    ProgramEnded();
   }
+  // The program ended: nothing is left to watch for.
+  void ProgramEnded() { endWatch_.reset(); }
 
   std::int32_t HandleEvent() override {
     if (CurrentEvent.kind != kPoll || step == Done) return Frame::HandleEvent();
     const std::uint32_t now = TickCount();
     if (since_ == 0) since_ = now;
     if (now - since_ > kPatienceMs) {
+      // Asked to stop as a stop signal would: a box no step knows ends as
+      // Cancel instead of waiting for a click.
       gaveUp = true;
-      Advance(Quit, now);
+      std::string screen;
+      endWatch_ = test::GiveUpOnTheRun(step, screen);
+      step = Done;
+      return -1;
     }
     switch (step) {
       case WaitForProject:
@@ -129,6 +137,7 @@ class ScriptedUser final : public Frame {
     since_ = now;
   }
   std::uint32_t since_ = 0;
+  std::unique_ptr<test::EndAfterGivingUp> endWatch_;
 };
 
 // Every test has the program and XDG folders the test support made for it.
@@ -208,6 +217,7 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   // The default players are named after the port, whose name is long.
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
   EXPECT_EQ(test::RunProgramWith(SongPath()), 0);
+  User().ProgramEnded();
   host.CloseInput(kPeerSlot);
   EXPECT_FALSE(User().gaveUp) << "step " << User().step << ", " << NoteOnsArrived().load() << " notes";
   EXPECT_EQ(User().step, ScriptedUser::Done);

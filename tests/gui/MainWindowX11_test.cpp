@@ -16,6 +16,7 @@
 #include "kernel/system/KernelSettings.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "platform/window/Display.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/MouseCursors.h"
 #include "platform/window/WindowEventQueue.h"
@@ -25,6 +26,8 @@
 #if VELTO_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace velto {
@@ -219,6 +222,70 @@ TEST_F(MainWindowOnX11, OnlyACursorChangeGoesToTheDisplay) {
   ASSERT_TRUE(platform::ShowCursorOfSlot(0));
   EXPECT_EQ(platform::CursorRequests(), before + 5);
   platform::FreeCursors();
+#endif
+}
+
+
+#if VELTO_HAVE_X11
+// What the program keeps when its display goes: a byte on this pipe.
+int keptWorkPipe = -1;
+void KeepWorkMark() { (void)!::write(keptWorkPipe, "k", 1); }
+
+// A process the program forks (SDL shows its system box from one) holds a
+// copy of the work without the threads that keep it consistent: when its
+// own connection breaks it ends with the display-loss status and keeps
+// nothing; the program itself still keeps the work when its display goes.
+// Runs in a process of its own, whose display then breaks.
+int ChildLosingItsDisplay(const std::string& display, int ready) {
+  if (!platform::StartVideo()) return 10;
+  platform::SetDisplayLossHandler(KeepWorkMark);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    Display* own = XOpenDisplay(display.c_str());
+    if (own == nullptr) ::_exit(11);
+    (void)!::write(ready, "r", 1);
+    XEvent event;
+    for (;;) XNextEvent(own, &event);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return 12;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != platform::DisplayLostStatus()) return 13;
+  // Now the program's own connection: its next request finds the server gone.
+  platform::FreeCursors();
+  platform::StopVideo();
+  return 14;
+}
+#endif
+
+TEST_F(MainWindowOnX11, AForkedChildThatLosesTheDisplayKeepsNoWorkAndTheProgramDoes) {
+#if !VELTO_HAVE_X11
+  GTEST_SKIP() << "built without the X11 client library";
+#else
+  if (!StartOwnServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  int kept[2], ready[2];
+  ASSERT_EQ(::pipe(kept), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    keptWorkPipe = kept[1];
+    ::_exit(ChildLosingItsDisplay(server_->Display(), ready[1]));
+  }
+  ::close(kept[1]);
+  ::close(ready[1]);
+  char byte = 0;
+  const bool childReady = ::read(ready[0], &byte, 1) == 1;
+  server_.reset();  // the display goes
+  int status = 0;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  std::string marks;
+  while (::read(kept[0], &byte, 1) == 1) marks += byte;
+  ::close(kept[0]);
+  ::close(ready[0]);
+  ASSERT_TRUE(childReady);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), platform::DisplayLostStatus()) << "13: the child did not end as a lost display";
+  EXPECT_EQ(marks, "k") << "the work is kept once, by the program, not by its child";
 #endif
 }
 
