@@ -474,6 +474,51 @@ TEST_F(WaveLaboWindowTest, AShortSelectionIsStretchedAndAnEmptyWaveIsLeftWithAWo
   }
 }
 
+// A function that makes nothing says why once its dialog is answered, and
+// asks again: a range with no rising zero crossing cannot be cut into
+// grains, and a wave form longer than a wave can hold has no room.
+TEST_F(WaveLaboWindowTest, AFunctionThatMakesNothingSaysWhyAfterItsDialog) {
+  UseSkin("Default");
+  Patch* patch = MakePatch(1);
+  Wave* wave = patch->wave;
+  auto* s = reinterpret_cast<std::int16_t*>(wave->Samples());
+  for (std::int32_t f = 0; f < kFrames; ++f) s[f] = static_cast<std::int16_t>(f / 2);  // rises, never crosses
+  wave->selectionStart = wave->selectionEnd = 0;
+  WaveLaboWindow& w = Open(patch);
+  SetFocus(w, true);
+  const auto answer = [](std::int32_t row, const char* field, std::int32_t value) {
+    Idle().push_back([row] { RetryLater() = !ChooseInPopUp(row); });
+    Idle().push_back([field, value] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      SetUpdaterValue(*FieldLabelled(dialog, field), value);
+      QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+  };
+  answer(11, "Factor", 20000);
+  Idle().push_back([] {
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog != nullptr) QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));  // asked again
+  });
+  ScriptAnswers({0});
+  ShowDspMenu();
+  EXPECT_TRUE(Idle().empty());
+  Idle().clear();
+  EXPECT_EQ(LastShownBox().text, "Cannot stretch Pluck : it has no rising zero crossing to cut into grains");
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  EXPECT_EQ(patch->wave, wave);
+  EXPECT_EQ(WaveFrameCount(wave), kFrames);
+
+  answer(13, "Length", 2147483647);
+  ScriptAnswers({0});
+  ShowDspMenu();
+  EXPECT_TRUE(Idle().empty());
+  Idle().clear();
+  EXPECT_EQ(LastShownBox().text, "Not enough memory for 'Sine'");
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  EXPECT_EQ(w.patch, patch) << "no new patch";
+}
+
 // The rows that make new sound: the "TimeStretch" dialog (its calculator's
 // percussion preset chosen through the extra button) and the "Create Wave"
 // dialog pictured in both skins, each run through the menu: the stretched

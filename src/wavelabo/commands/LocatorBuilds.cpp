@@ -11,6 +11,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
+#include "model/objects/CommonMessage.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
 #include "model/edits/InsertSequencePart.h"
@@ -108,7 +109,8 @@ int PutPeakLocators(Wave* wave, int sensitivity, bool overwrite) {
   if (wave == nullptr) return 0;
   if (overwrite) ClearWaveLocators(wave);
   std::int32_t peaks[kMostPeaks];
-  const int count = FindPeaks(wave, peaks, sensitivity, true);
+  int count = 0;
+  if (FindPeaks(wave, peaks, sensitivity, true, count) == WaveOutcome::kNoRoom) CommonMessage(kOutOfMemoryMessage);
   // A full table simply takes no more.
   for (int i = 0; i < count; ++i) AddLocator(wave, nullptr, peaks[i]);
   return count;

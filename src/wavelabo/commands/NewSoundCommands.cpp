@@ -22,6 +22,7 @@
 #include "shell/fields/PositionText.h"
 #include "sound/fields/SoundFields.h"
 #include "wavelabo/commands/WaveFunctionCommands.h"
+#include "wavelabo/commands/WaveJob.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/processing/WaveFunctions.h"
 #include "wavelabo/processing/WaveRange.h"
@@ -149,13 +150,16 @@ bool PassThroughSlot(AudioPlugIn& instance) {
   // No block of the engine may run the instance meanwhile.
   const bool wasRunning = PauseEngineForOffline();
   bool done = false;
-  if (RenderThroughPlugIn(WindowWave(), instance, mode, passKeepMono != 0) != nullptr) {
+  WaveResult result;
+  if (RenderForUser(result, WindowWave()->name, [&](WaveResult& r, WaveProgress& progress) {
+        return RenderThroughPlugIn(WindowWave(), instance, mode, passKeepMono != 0, r, progress);
+      })) {
     if (mode == PlugInResult::kNewPatch) {
       char name[16] = "";
       FxedName(WindowWave(), name);
-      done = AcceptResult(name);
+      done = AcceptResult(result, name);
     } else {
-      done = AcceptResult(nullptr);
+      done = AcceptResult(result, nullptr);
     }
   }
   // Its delay lines and filters keep nothing of the offline pass.
@@ -185,7 +189,11 @@ void TimeStretchWave() {
   if (!HasFramesOrSaysSo(WindowWave())) return;
   while (AskStretch()) {
     StopWaveLaboPreview();
-    if (RenderTimeStretch(WindowWave(), stretch) != nullptr && AcceptResult(nullptr)) return;
+    WaveResult result;
+    const bool made = RenderForUser(result, WindowWave()->name, [](WaveResult& r, WaveProgress& progress) {
+      return RenderTimeStretch(WindowWave(), stretch, r, progress);
+    });
+    if (made && AcceptResult(result, nullptr)) return;
   }
 }
 
@@ -199,8 +207,14 @@ void CreateWaveForm() {
   if (dialog.resultByte != kFramedUpdateOk) return;
   StopWaveLaboPreview();
   const auto form = static_cast<WaveForm>(std::clamp<std::int16_t>(waveForm, 0, 4));
-  if (RenderWaveForm(form, waveSymmetry, waveLength) == nullptr) return;
-  AcceptResult(kWaveFormNames[static_cast<int>(form)]);
+  const char* name = kWaveFormNames[static_cast<int>(form)];
+  WaveResult result;
+  if (!RenderForUser(result, name, [&](WaveResult& r, WaveProgress&) {
+        return RenderWaveForm(form, waveSymmetry, waveLength, r);
+      })) {
+    return;
+  }
+  (void)AcceptResult(result, name);  // a refused wave is simply not made
 }
 
 }  // namespace velto

@@ -25,8 +25,8 @@
 #include "sound/fields/SoundFields.h"
 #include "sound/patch/PatchEditor.h"
 #include "wavelabo/commands/LocatorBuilds.h"
+#include "wavelabo/commands/WaveJob.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
-#include "wavelabo/processing/ResultWriter.h"
 #include "wavelabo/processing/WaveFunctions.h"
 #include "wavelabo/processing/WaveReplace.h"
 #include "wavelabo/window/WaveLaboWindow.h"
@@ -70,19 +70,18 @@ void OfferedName(const Wave* result, const char* given, char (&name)[16]) {
 // The result under the name the user gives it in "New Name", played by a
 // new patch made like `patch` (`emptyPatch`: by `patch` itself, its points
 // reset); false when refused and deleted.
-bool AcceptUnderNewName(Patch* patch, const char* given, bool emptyPatch) {
-  Wave* result = TheResultWriter().wave;
+bool AcceptUnderNewName(WaveResult& made, Patch* patch, const char* given, bool emptyPatch) {
   char name[16] = "";
-  OfferedName(result, given, name);
+  OfferedName(made.Get(), given, name);
   Patch* player = nullptr;
   if (AskNewName(name)) {
     player = emptyPatch ? patch : patch != nullptr ? CopyPatch(patch, nullptr) : NewPatch(CurrentProject(), true);
   }
   if (player == nullptr) {
-    DeleteResult();
+    made.Drop();
     return false;
   }
-  result = ReleaseResult();
+  Wave* result = made.Release();
   RenameWave(result, name);
   SetPatchWave(player, result, emptyPatch);
   result->flags |= kWaveChanged;
@@ -92,6 +91,14 @@ bool AcceptUnderNewName(Patch* patch, const char* given, bool emptyPatch) {
   return true;
 }
 
+// `render(result, progress)` on the window's wave under the status box,
+// its outcome told: true when the result is there to accept.
+template <class Render>
+bool RenderWindowWave(WaveResult& result, Render render) {
+  const Wave* wave = WindowWave();
+  return RenderForUser(result, wave != nullptr ? wave->name : nullptr, render);
+}
+
 // A function with a dialog: asks, renders and accepts until the result is
 // in place or the dialog is cancelled; a result that could not be made or
 // was refused asks again.
@@ -99,7 +106,8 @@ template <class Ask, class Render>
 void RunWithDialog(Ask ask, Render render) {
   while (ask()) {
     StopWaveLaboPreview();
-    if (render() != nullptr && AcceptResult(nullptr)) return;
+    WaveResult result;
+    if (RenderWindowWave(result, render) && AcceptResult(result, nullptr)) return;
   }
 }
 
@@ -108,7 +116,8 @@ template <class Render>
 void RunOnce(Render render) {
   if (WindowWave() == nullptr) return;
   StopWaveLaboPreview();
-  if (render() != nullptr) AcceptResult(nullptr);
+  WaveResult result;
+  if (RenderWindowWave(result, render)) (void)AcceptResult(result, nullptr);  // a refusal has been answered
 }
 
 
@@ -121,32 +130,32 @@ FrameRange PatchLoop(const Patch& patch) {
 
 }  // namespace
 
-bool AcceptResult(const char* newName) {
+bool AcceptResult(WaveResult& result, const char* newName) {
   Patch* patch = WindowPatch();
-  if (TheResultWriter().wave == nullptr) return false;
+  if (result.Get() == nullptr) return false;
   // The program's end stopped the function: what it made so far is no
   // result the user asked for, and the wave stays as it was.
   if (ProgramAskedToEnd()) {
-    DeleteResult();
+    result.Drop();
     return false;
   }
-  if (newName != nullptr) return AcceptUnderNewName(patch, newName, false);
-  if (patch == nullptr || patch->wave == nullptr) return AcceptUnderNewName(patch, nullptr, true);
-  PutResultInPlace(patch->wave);
+  if (newName != nullptr) return AcceptUnderNewName(result, patch, newName, false);
+  if (patch == nullptr || patch->wave == nullptr) return AcceptUnderNewName(result, patch, nullptr, true);
+  PutResultInPlace(result, patch->wave);
   KeepWaveLaboView(TheWaveLabo(), patch);
   return true;
 }
 
 void NormalizeWave() {
-  RunOnce([] { return RenderNormalized(WindowWave()); });
+  RunOnce([](WaveResult& result, WaveProgress& progress) { return RenderNormalized(WindowWave(), result, progress); });
 }
 
 void MuteWave() {
-  RunOnce([] { return RenderMuted(WindowWave()); });
+  RunOnce([](WaveResult& result, WaveProgress& progress) { return RenderMuted(WindowWave(), result, progress); });
 }
 
 void ReverseWave() {
-  RunOnce([] { return RenderReversed(WindowWave()); });
+  RunOnce([](WaveResult& result, WaveProgress& progress) { return RenderReversed(WindowWave(), result, progress); });
 }
 
 void GainFadeWave() {
@@ -160,7 +169,9 @@ void GainFadeWave() {
         InitIntSwitchField(*AddUpdater(dialog), "Use FX clipping", &gainFade.fxClipping);
         return Confirmed(dialog, "Gainin'");
       },
-      [] { return RenderGainFade(WindowWave(), gainFade); });
+      [](WaveResult& result, WaveProgress& progress) {
+        return RenderGainFade(WindowWave(), gainFade, result, progress);
+      });
 }
 
 void CrossFadeLoop() {
@@ -180,7 +191,9 @@ void CrossFadeLoop() {
         InitLengthField(*AddUpdater(dialog), "", &crossFadeLength, 1, limit, static_cast<std::int32_t>(rate));
         return Confirmed(dialog, "CrossFade Length");
       },
-      [&] { return RenderCrossFade(WindowWave(), loop.start, loop.end, crossFadeLength); });
+      [&](WaveResult& result, WaveProgress& progress) {
+        return RenderCrossFade(WindowWave(), loop.start, loop.end, crossFadeLength, result, progress);
+      });
 }
 
 void CopyWaveTo() {
@@ -188,7 +201,12 @@ void CopyWaveTo() {
   if (wave == nullptr) return;
   StopWaveLaboPreview();
   char name[16] = "";
-  if (RenderCopy(wave, name) != nullptr) AcceptResult(name);
+  WaveResult result;
+  if (RenderWindowWave(result, [&](WaveResult& r, WaveProgress& progress) {
+        return RenderCopy(wave, name, r, progress);
+      })) {
+    (void)AcceptResult(result, name);  // a refused copy is simply not made
+  }
 }
 
 void MixWaveWith() {
@@ -201,7 +219,9 @@ void MixWaveWith() {
         InitWordField(*AddUpdater(dialog), "Gain (dB)", &mixGain, kMixGainDbLimits.first, kMixGainDbLimits.second);
         return Confirmed(dialog, nullptr) && NthWave(mixSource) != nullptr;
       },
-      [] { return RenderMix(WindowWave(), {NthWave(mixSource), mixBalance, mixGain}); });
+      [](WaveResult& result, WaveProgress& progress) {
+        return RenderMix(WindowWave(), {NthWave(mixSource), mixBalance, mixGain}, result, progress);
+      });
 }
 
 void CropToPlayed() {
@@ -229,8 +249,10 @@ void CropWave(std::int32_t a, std::int32_t b) {
   Wave* wave = WindowWave();
   if (wave == nullptr) return;
   StopWaveLaboPreview();
-  if (RenderCrop(wave, a, b) != nullptr) {
-    AcceptResult(nullptr);
+  WaveResult result;
+  const auto crop = [&](WaveResult& r, WaveProgress& progress) { return RenderCrop(wave, a, b, r, progress); };
+  if (RenderWindowWave(result, crop)) {
+    (void)AcceptResult(result, nullptr);  // a refusal has been answered
     return;
   }
   Question_yn("Force Crop ? (No Undo !)");
@@ -241,7 +263,7 @@ void CropWave(std::int32_t a, std::int32_t b) {
 }
 
 void DeleteWaveSelection() {
-  RunOnce([] { return RenderDeleted(WindowWave()); });
+  RunOnce([](WaveResult& result, WaveProgress&) { return RenderDeleted(WindowWave(), result); });
 }
 
 void RepeatWaveSelection() {
@@ -254,7 +276,9 @@ void RepeatWaveSelection() {
         InitIntField(*AddUpdater(dialog), "", &repeatCount, 1, 32767);
         return Confirmed(dialog, "Repeat count");
       },
-      [] { return RenderRepeated(WindowWave(), repeatCount); });
+      [](WaveResult& result, WaveProgress& progress) {
+        return RenderRepeated(WindowWave(), repeatCount, result, progress);
+      });
 }
 
 void ShowDspMenu() {
