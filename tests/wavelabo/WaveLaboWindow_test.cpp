@@ -48,6 +48,7 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
     TheWaveLabo().patch = nullptr;
     ZeroCrossMatchMode = kMatchRising;
     ForgetAllWaveOverviews();
+    ForgetWaveLaboDialogValues();
     FreeGraphics();
     GrafXFolder[0] = '\0';
     PlayerWindowsTest::TearDown();
@@ -472,6 +473,38 @@ TEST_F(WaveLaboWindowTest, AShortSelectionIsStretchedAndAnEmptyWaveIsLeftWithAWo
     EXPECT_EQ(patch->wave, empty);
     EXPECT_EQ(WaveFrameCount(patch->wave), 0);
   }
+}
+
+// A dialog opens with the values last confirmed in it, for the program's
+// run; the window's reset gives the first run's values back.
+TEST_F(WaveLaboWindowTest, ADialogOffersTheValuesLastConfirmedUntilTheWindowForgetsThem) {
+  UseSkin("Default");
+  Patch* patch = MakePatch(1);
+  WaveLaboWindow& w = Open(patch);
+  SetFocus(w, true);
+  std::int32_t offered = 1;
+  const auto gainDialog = [&](std::int32_t confirmed) {
+    Idle().push_back([] { RetryLater() = !ChooseInPopUp(3); });
+    Idle().push_back([&offered, confirmed] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      Updater* end = FieldLabelled(dialog, "End Gain (dB)");
+      offered = GetUpdaterValue(*end);
+      if (confirmed == 0) return QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));
+      SetUpdaterValue(*end, confirmed);
+      QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+    ShowDspMenu();
+    EXPECT_TRUE(Idle().empty());
+    Idle().clear();
+  };
+  gainDialog(-6);
+  EXPECT_EQ(offered, 0) << "a fresh start";
+  gainDialog(0);
+  EXPECT_EQ(offered, -6) << "the value confirmed before";
+  ForgetWaveLaboDialogValues();
+  gainDialog(0);
+  EXPECT_EQ(offered, 0);
 }
 
 // A function that makes nothing says why once its dialog is answered, and

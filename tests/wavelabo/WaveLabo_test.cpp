@@ -229,6 +229,7 @@ class WaveFunctionCommandsTest : public WaveLaboTest {
   }
   void TearDown() override {
     TheWaveLabo().patch = nullptr;
+    ForgetWaveLaboDialogValues();
     ClearScriptedAnswers();
     WaveLaboTest::TearDown();
   }

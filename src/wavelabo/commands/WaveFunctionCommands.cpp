@@ -34,15 +34,6 @@
 namespace velto {
 namespace {
 
-// Dialog values kept for the program run.
-GainFadeSettings gainFade;
-std::int32_t crossFadeLength = 0;
-std::int16_t mixSource = 0;
-std::int16_t mixBalance = 50;
-std::int16_t mixGain = 0;
-std::int32_t repeatCount = 1;
-
-
 // The window shows its patch again, its wave drawn anew.
 void ShowWindowPatch(Patch* patch) {
   if (patch != nullptr) SetWaveLaboPatch(TheWaveLabo(), patch);
@@ -120,7 +111,6 @@ void RunOnce(Render render) {
   if (RenderWindowWave(result, render)) (void)AcceptResult(result, nullptr);  // a refusal has been answered
 }
 
-
 // The loop of the window's patch as frames of its wave: an unset point
 // counts as the wave's end.
 FrameRange PatchLoop(const Patch& patch) {
@@ -164,13 +154,13 @@ void GainFadeWave() {
   RunWithDialog(
       [] {
         FramedUpdate dialog;
-        InitIntField(*AddUpdater(dialog), "Start Gain (dB)", &gainFade.startDb, -192, 192);
-        InitIntField(*AddUpdater(dialog), "End Gain (dB)", &gainFade.endDb, -192, 192);
-        InitIntSwitchField(*AddUpdater(dialog), "Use FX clipping", &gainFade.fxClipping);
+        InitIntField(*AddUpdater(dialog), "Start Gain (dB)", &Remembered().gainFade.startDb, -192, 192);
+        InitIntField(*AddUpdater(dialog), "End Gain (dB)", &Remembered().gainFade.endDb, -192, 192);
+        InitIntSwitchField(*AddUpdater(dialog), "Use FX clipping", &Remembered().gainFade.fxClipping);
         return Confirmed(dialog, "Gainin'");
       },
       [](WaveResult& result, WaveProgress& progress) {
-        return RenderGainFade(WindowWave(), gainFade, result, progress);
+        return RenderGainFade(WindowWave(), Remembered().gainFade, result, progress);
       });
 }
 
@@ -184,15 +174,16 @@ void CrossFadeLoop() {
     return;
   }
   const double rate = WindowWave()->sampleRate * (static_cast<double>(patch->pitchRatio) / kUnitPitch) + 0.5;
+  std::int32_t& length = Remembered().crossFadeLength;
   RunWithDialog(
       [&] {
-        crossFadeLength = std::clamp(crossFadeLength, 1, limit);
+        length = std::clamp(length, 1, limit);
         FramedUpdate dialog;
-        InitLengthField(*AddUpdater(dialog), "", &crossFadeLength, 1, limit, static_cast<std::int32_t>(rate));
+        InitLengthField(*AddUpdater(dialog), "", &length, 1, limit, static_cast<std::int32_t>(rate));
         return Confirmed(dialog, "CrossFade Length");
       },
       [&](WaveResult& result, WaveProgress& progress) {
-        return RenderCrossFade(WindowWave(), loop.start, loop.end, crossFadeLength, result, progress);
+        return RenderCrossFade(WindowWave(), loop.start, loop.end, length, result, progress);
       });
 }
 
@@ -211,16 +202,17 @@ void CopyWaveTo() {
 
 void MixWaveWith() {
   if (WindowWave() == nullptr) return;
+  WaveLaboDialogValues& kept = Remembered();
   RunWithDialog(
-      [] {
+      [&kept] {
         FramedUpdate dialog;
-        if (!InitWaveField(*AddUpdater(dialog), "Mix source with ", &mixSource, 0)) return false;
-        InitWordField(*AddUpdater(dialog), "Balance (%)", &mixBalance, 0, 100);
-        InitWordField(*AddUpdater(dialog), "Gain (dB)", &mixGain, kMixGainDbLimits.first, kMixGainDbLimits.second);
-        return Confirmed(dialog, nullptr) && NthWave(mixSource) != nullptr;
+        if (!InitWaveField(*AddUpdater(dialog), "Mix source with ", &kept.mixSource, 0)) return false;
+        InitWordField(*AddUpdater(dialog), "Balance (%)", &kept.mixBalance, 0, 100);
+        InitWordField(*AddUpdater(dialog), "Gain (dB)", &kept.mixGain, kMixGainDbLimits.first, kMixGainDbLimits.second);
+        return Confirmed(dialog, nullptr) && NthWave(kept.mixSource) != nullptr;
       },
-      [](WaveResult& result, WaveProgress& progress) {
-        return RenderMix(WindowWave(), {NthWave(mixSource), mixBalance, mixGain}, result, progress);
+      [&kept](WaveResult& result, WaveProgress& progress) {
+        return RenderMix(WindowWave(), {NthWave(kept.mixSource), kept.mixBalance, kept.mixGain}, result, progress);
       });
 }
 
@@ -273,11 +265,11 @@ void RepeatWaveSelection() {
   RunWithDialog(
       [] {
         FramedUpdate dialog;
-        InitIntField(*AddUpdater(dialog), "", &repeatCount, 1, 32767);
+        InitIntField(*AddUpdater(dialog), "", &Remembered().repeatCount, 1, 32767);
         return Confirmed(dialog, "Repeat count");
       },
       [](WaveResult& result, WaveProgress& progress) {
-        return RenderRepeated(WindowWave(), repeatCount, result, progress);
+        return RenderRepeated(WindowWave(), Remembered().repeatCount, result, progress);
       });
 }
 
