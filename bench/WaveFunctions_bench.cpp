@@ -18,7 +18,7 @@
 
 #include "BenchWorld.h"
 #include "model/objects/Wave.h"
-#include "wavelabo/processing/ResultWriter.h"
+#include "wavelabo/processing/WaveResult.h"
 #include "wavelabo/processing/WaveFunctions.h"
 
 namespace velto {
@@ -78,9 +78,10 @@ LongWaves& Waves() {
 template <class Render>
 void RunFunction(benchmark::State& state, Render render, const char* label) {
   Wave* wave = Waves().edited();
+  UnwatchedProgress progress;
   for (auto _ : state) {
-    if (render(wave) == nullptr) state.SkipWithError("no result");
-    DeleteResult();
+    WaveResult result;
+    if (render(wave, result, progress) != WaveOutcome::kDone) state.SkipWithError("no result");
   }
   state.SetLabel(label);
 }
@@ -89,18 +90,26 @@ void BM_Normalize(benchmark::State& state) { RunFunction(state, RenderNormalized
 void BM_Mute(benchmark::State& state) { RunFunction(state, RenderMuted, "goal < 100 ms"); }
 void BM_Reverse(benchmark::State& state) { RunFunction(state, RenderReversed, "goal < 100 ms"); }
 void BM_GainFade(benchmark::State& state) {
-  RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, -60, 1}); }, "goal < 100 ms");
+  RunFunction(
+      state, [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderGainFade(w, {0, -60, 1}, r, p); },
+      "goal < 100 ms");
 }
 // Louder than full scale in places: each value folded back or limited.
 void BM_GainFolded(benchmark::State& state) {
-  RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, 12, 1}); }, "goal < 100 ms");
+  RunFunction(
+      state, [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderGainFade(w, {0, 12, 1}, r, p); },
+      "goal < 100 ms");
 }
 void BM_GainLimited(benchmark::State& state) {
-  RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, 12, 0}); }, "goal < 100 ms");
+  RunFunction(
+      state, [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderGainFade(w, {0, 12, 0}, r, p); },
+      "goal < 100 ms");
 }
 // The loop's last ten seconds faded into the ten before its start.
 void BM_CrossFade(benchmark::State& state) {
-  RunFunction(state, [](const Wave* w) { return RenderCrossFade(w, kFrames / 4, kFrames - 44100, 10 * 44100); },
+  RunFunction(state, [](const Wave* w, WaveResult& r, WaveProgress& p) {
+                return RenderCrossFade(w, kFrames / 4, kFrames - 44100, 10 * 44100, r, p);
+              },
               "goal < 100 ms");
 }
 // A second in the middle of the long wave: the rest is copied around it.
@@ -112,7 +121,10 @@ void BM_ReverseSecond(benchmark::State& state) {
   wave->selectionStart = wave->selectionEnd = 0;
 }
 void BM_MixWith(benchmark::State& state) {
-  RunFunction(state, [](const Wave* w) { return RenderMix(w, {Waves().source(), 50, -3}); }, "goal < 200 ms");
+  RunFunction(
+      state,
+      [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderMix(w, {Waves().source(), 50, -3}, r, p); },
+      "goal < 200 ms");
 }
 // Milliseconds sox takes to make the raw minute 1.5 times as long; -1
 // without sox.
@@ -140,9 +152,12 @@ std::filesystem::path RawMinute() {
 
 void BM_TimeStretch(benchmark::State& state) {
   const Wave* minute = Waves().minute();  // made before the timing starts
+  UnwatchedProgress progress;
   for (auto _ : state) {
-    if (RenderTimeStretch(minute, {15000, 25, 25}) == nullptr) state.SkipWithError("no result");
-    DeleteResult();
+    WaveResult result;
+    if (RenderTimeStretch(minute, {15000, 25, 25}, result, progress) != WaveOutcome::kDone) {
+      state.SkipWithError("no result");
+    }
   }
   const std::filesystem::path raw = RawMinute();
   const double sox = SoxTempoMs(raw);

@@ -22,6 +22,7 @@
 #include "sound/mixer/MixingDesk.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
+#include "wavelabo/window/WaveLaboWindow.h"
 
 namespace velto::test {
 
@@ -82,6 +83,7 @@ class ProgramOnX11 : public ::testing::Test {
   static void ResetWindowState() {
     ForgetMainWindowParts();
     ForgetMixingDeskChoices();
+    ForgetWaveLaboDialogValues();
   }
 
   std::string videoDriver_;

@@ -30,7 +30,7 @@
 #include "shell/ShellFixture.h"
 #include "support/RecordedBoxes.h"
 #include "wavelabo/commands/LocatorBuilds.h"
-#include "wavelabo/processing/ResultWriter.h"
+#include "wavelabo/processing/WaveResult.h"
 #include "wavelabo/processing/WaveFunctions.h"
 
 namespace velto::test {
@@ -104,9 +104,11 @@ class WaveCreationTest : public ShellTest {
     return crossings < 2 ? 0.0 : (crossings - 1) * static_cast<double>(kRate) / (last - first);
   }
   void TearDown() override {
-    DeleteResult();
+    result_.Drop();
     ShellTest::TearDown();
   }
+  WaveResult result_;
+  UnwatchedProgress progress_;
 };
 
 TEST_F(WaveCreationTest, WaveFormsFollowTheirFormulas) {
@@ -124,32 +126,28 @@ TEST_F(WaveCreationTest, WaveFormsFollowTheirFormulas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(kWaveFormNames[static_cast<int>(c.form)]);
-    Wave* result = RenderWaveForm(c.form, c.symmetry, c.length);
-    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(RenderWaveForm(c.form, c.symmetry, c.length, result_), WaveOutcome::kDone);
+    const Wave* result = result_.Get();
     EXPECT_EQ(WaveFrameCount(result), c.length);
     EXPECT_EQ(result->channels, 1);
     EXPECT_EQ(result->sampleRate, 44100);
     EXPECT_STREQ(result->name, kWaveFormNames[static_cast<int>(c.form)]);
     EXPECT_EQ(Samples(result), c.head);
-    DeleteResult();
+    result_.Drop();
   }
-  Wave* pulse = RenderWaveForm(WaveForm::kPulse, 25, 100);
-  ASSERT_NE(pulse, nullptr);
-  const std::vector<std::int16_t> s = Samples(pulse);
+  ASSERT_EQ(RenderWaveForm(WaveForm::kPulse, 25, 100, result_), WaveOutcome::kDone);
+  const std::vector<std::int16_t> s = Samples(result_.Get());
   EXPECT_EQ(std::count(s.begin(), s.begin() + 25, 32767), 25);
   EXPECT_EQ(std::count(s.begin() + 25, s.end(), -32767), 75);
-  Wave* noise = RenderWaveForm(WaveForm::kNoise, 50, 1000);
-  ASSERT_NE(noise, nullptr);
-  const std::vector<std::int16_t> n = Samples(noise);
+  ASSERT_EQ(RenderWaveForm(WaveForm::kNoise, 50, 1000, result_), WaveOutcome::kDone);
+  const std::vector<std::int16_t> n = Samples(result_.Get());
   EXPECT_EQ(std::count(n.begin(), n.end(), -1), 0) << "every value but -1";
   EXPECT_GT(*std::max_element(n.begin(), n.end()), 0);
   EXPECT_LT(*std::min_element(n.begin(), n.end()), -1);
-  Wave* empty = RenderWaveForm(WaveForm::kSine, 50, 0);
-  ASSERT_NE(empty, nullptr) << "an empty wave is still offered";
-  EXPECT_EQ(WaveFrameCount(empty), 0);
-  EXPECT_EQ(RenderWaveForm(WaveForm::kSine, 50, 1LL << 31), nullptr);
-  EXPECT_EQ(LastShownBox().text, "Not enough memory for 'Sine'");
-  EXPECT_EQ(TheResultWriter().wave, nullptr);
+  ASSERT_EQ(RenderWaveForm(WaveForm::kSine, 50, 0, result_), WaveOutcome::kDone) << "an empty wave is still offered";
+  EXPECT_EQ(WaveFrameCount(result_.Get()), 0);
+  EXPECT_EQ(RenderWaveForm(WaveForm::kSine, 50, 1LL << 31, result_), WaveOutcome::kNoRoom);
+  EXPECT_EQ(result_.Get(), nullptr);
 }
 
 TEST_F(WaveCreationTest, StretchByOneWithoutRampingReproducesTheRange) {
@@ -158,8 +156,8 @@ TEST_F(WaveCreationTest, StretchByOneWithoutRampingReproducesTheRange) {
   wave->selectionEnd = 15000;
   AddLocator(wave, nullptr, 17000);
   const std::vector<std::int16_t> before = Samples(wave);
-  ASSERT_NE(RenderTimeStretch(wave, {10000, 25, 0}), nullptr);
-  const Wave* result = TheResultWriter().wave;
+  ASSERT_EQ(RenderTimeStretch(wave, {10000, 25, 0}, result_, progress_), WaveOutcome::kDone);
+  const Wave* result = result_.Get();
   EXPECT_EQ(result->bitsPerSample, 16);
   EXPECT_EQ(WaveFrameCount(result), 20000);
   const std::vector<std::int16_t> after = Samples(result);
@@ -177,15 +175,15 @@ TEST_F(WaveCreationTest, StretchingATonePreservesItsPitchAndScalesItsLength) {
     SCOPED_TRACE(c.factor);
     Wave* wave = Tone(440.0, kRate);  // one second
     AddLocator(wave, nullptr, 22050);
-    ASSERT_NE(RenderTimeStretch(wave, {c.factor, 25, c.ramping}), nullptr);
-    const Wave* result = TheResultWriter().wave;
+    ASSERT_EQ(RenderTimeStretch(wave, {c.factor, 25, c.ramping}, result_, progress_), WaveOutcome::kDone);
+    const Wave* result = result_.Get();
     const std::int32_t expected = kRate * c.factor / 10000;
     const std::int32_t grain = kRate / 25;
     EXPECT_NEAR(WaveFrameCount(result), expected, grain) << "within one grain";
     const double hz = Frequency(result, 0, WaveFrameCount(result));
     EXPECT_NEAR(hz, 440.0, 4.4) << "within 1 %";
     EXPECT_NEAR(result->locators[0].frame, 22050 * c.factor / 10000, grain / 2) << "locators scale with the wave";
-    DeleteResult();
+    result_.Drop();
   }
 }
 
@@ -198,27 +196,26 @@ TEST_F(WaveCreationTest, ARangeShorterThanAGrainIsStretchedToo) {
   for (const std::int32_t factor : {20000, 5000}) {
     SCOPED_TRACE(factor);
     Wave* wave = Tone(441.0, 1000);
-    ASSERT_NE(RenderTimeStretch(wave, {factor, 25, 25}), nullptr);
-    const Wave* result = TheResultWriter().wave;
+    ASSERT_EQ(RenderTimeStretch(wave, {factor, 25, 25}, result_, progress_), WaveOutcome::kDone);
+    const Wave* result = result_.Get();
     EXPECT_NEAR(WaveFrameCount(result), 1000 * factor / 10000, 1000 / 3);
     EXPECT_NEAR(Frequency(result, 0, WaveFrameCount(result)), 441.0, 9.0) << "within 2 %";
-    DeleteResult();
+    result_.Drop();
   }
   Wave* wave = Tone(441.0, 8000);
   wave->selectionStart = 1000;
   wave->selectionEnd = 1500;
-  ASSERT_NE(RenderTimeStretch(wave, {20000, 25, 25}), nullptr);
-  EXPECT_NEAR(WaveFrameCount(TheResultWriter().wave), 8500, 500 / 3) << "the selection grows by its length";
-  DeleteResult();
+  ASSERT_EQ(RenderTimeStretch(wave, {20000, 25, 25}, result_, progress_), WaveOutcome::kDone);
+  EXPECT_NEAR(WaveFrameCount(result_.Get()), 8500, 500 / 3) << "the selection grows by its length";
+  result_.Drop();
 
   std::vector<std::int16_t> rising(1000);
   for (std::size_t f = 0; f < rising.size(); ++f) rising[f] = static_cast<std::int16_t>(f * 30);
   Wave* uncut = MakeWave(rising, 1, "Rising");
   const RecordedBoxes boxes(0);
-  EXPECT_EQ(RenderTimeStretch(uncut, {20000, 25, 25}), nullptr);
-  EXPECT_EQ(TheResultWriter().wave, nullptr);
-  EXPECT_EQ(RecordedBoxTexts(),
-            std::vector<std::string>{"Cannot stretch Rising : it has no rising zero crossing to cut into grains"});
+  EXPECT_EQ(RenderTimeStretch(uncut, {20000, 25, 25}, result_, progress_), WaveOutcome::kNoGrains);
+  EXPECT_EQ(result_.Get(), nullptr);
+  EXPECT_TRUE(RecordedBoxTexts().empty()) << "the caller tells the user";
   EXPECT_EQ(WaveFrameCount(uncut), 1000);
 }
 
@@ -243,7 +240,8 @@ TEST_F(WaveCreationTest, FindPeaksReportsTheAttacks) {
     SCOPED_TRACE(testing::Message() << c.sensitivity << " from " << c.selectionStart);
     loop->selectionStart = c.selectionStart;
     loop->selectionEnd = c.selectionStart > 0 ? 44100 : 0;
-    const int count = FindPeaks(loop, peaks, c.sensitivity, true);
+    int count = 0;
+    ASSERT_EQ(FindPeaks(loop, peaks, c.sensitivity, true, count), WaveOutcome::kDone);
     const std::size_t first = c.selectionStart > 0 ? 1 : 0;
     ASSERT_EQ(count, static_cast<int>(hits.size() - first) + (c.selectionStart > 0 ? 1 : 0));
     EXPECT_EQ(peaks[0], c.selectionStart) << "the range's first frame, as an absolute frame";
@@ -253,7 +251,9 @@ TEST_F(WaveCreationTest, FindPeaksReportsTheAttacks) {
     }
   }
   Wave* tone = Tone(440.0, 44100);
-  EXPECT_EQ(FindPeaks(tone, peaks, 4, true), 1) << "a steady tone has one attack";
+  int count = 0;
+  EXPECT_EQ(FindPeaks(tone, peaks, 4, true, count), WaveOutcome::kDone);
+  EXPECT_EQ(count, 1) << "a steady tone has one attack";
   EXPECT_EQ(peaks[0], 0);
   Patch* patch = PatchFor(loop);
   loop->selectionStart = loop->selectionEnd = 0;
@@ -438,14 +438,14 @@ TEST_F(WaveCreationTest, ADeskPlugInProcessesTheRangeAndItsTail) {
   Wave* wave = MakeWave({5, 1000, 32767, -32768, 7});
   wave->selectionStart = 1;
   wave->selectionEnd = 4;
-  ASSERT_NE(RenderThroughPlugIn(wave, *delay, PlugInResult::kFix, false), nullptr);
-  const Wave* bypassed = TheResultWriter().wave;
+  ASSERT_EQ(RenderThroughPlugIn(wave, *delay, PlugInResult::kFix, false, result_, progress_), WaveOutcome::kDone);
+  const Wave* bypassed = result_.Get();
   EXPECT_EQ(bypassed->channels, 2) << "mono becomes stereo";
   EXPECT_EQ(Samples(bypassed), (std::vector<std::int16_t>{5, 5, 1000, 1000, 32766, 32766, -32766, -32766, 7, 7}));
-  DeleteResult();
-  ASSERT_NE(RenderThroughPlugIn(wave, *delay, PlugInResult::kFix, true), nullptr);
-  EXPECT_EQ(TheResultWriter().wave->channels, 1) << "Keep Mono";
-  DeleteResult();
+  result_.Drop();
+  ASSERT_EQ(RenderThroughPlugIn(wave, *delay, PlugInResult::kFix, true, result_, progress_), WaveOutcome::kDone);
+  EXPECT_EQ(result_.Get()->channels, 1) << "Keep Mono";
+  result_.Drop();
 
   SetEffectParam(*delay, 3, 0.0f);
   SendEffectMessage(*delay, kPlugInMessage, kResetMessage);
@@ -457,8 +457,8 @@ TEST_F(WaveCreationTest, ADeskPlugInProcessesTheRangeAndItsTail) {
   for (const Case c : {Case{PlugInResult::kFix, false}, Case{PlugInResult::kResize, true},
                        Case{PlugInResult::kMix, true}, Case{PlugInResult::kNewPatch, true}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
-    ASSERT_NE(RenderThroughPlugIn(tone, *delay, c.mode, true), nullptr);
-    const Wave* result = TheResultWriter().wave;
+    ASSERT_EQ(RenderThroughPlugIn(tone, *delay, c.mode, true, result_, progress_), WaveOutcome::kDone);
+    const Wave* result = result_.Get();
     const std::int32_t frames = WaveFrameCount(result);
     if (!c.longer) {
       EXPECT_EQ(frames, 4410) << "the tail is cut";
@@ -468,7 +468,7 @@ TEST_F(WaveCreationTest, ADeskPlugInProcessesTheRangeAndItsTail) {
       EXPECT_GT(std::abs(s.back()), 32) << "no trailing silence kept";
       EXPECT_LT(frames, 4410 + kLongestTailSeconds * kRate);
     }
-    DeleteResult();
+    result_.Drop();
     SendEffectMessage(*delay, kPlugInMessage, kResetMessage);
   }
   TheSoundObjectSeams() = saved;

@@ -48,6 +48,7 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
     TheWaveLabo().patch = nullptr;
     ZeroCrossMatchMode = kMatchRising;
     ForgetAllWaveOverviews();
+    ForgetWaveLaboDialogValues();
     FreeGraphics();
     GrafXFolder[0] = '\0';
     PlayerWindowsTest::TearDown();
@@ -472,6 +473,83 @@ TEST_F(WaveLaboWindowTest, AShortSelectionIsStretchedAndAnEmptyWaveIsLeftWithAWo
     EXPECT_EQ(patch->wave, empty);
     EXPECT_EQ(WaveFrameCount(patch->wave), 0);
   }
+}
+
+// A dialog opens with the values last confirmed in it, for the program's
+// run; the window's reset gives the first run's values back.
+TEST_F(WaveLaboWindowTest, ADialogOffersTheValuesLastConfirmedUntilTheWindowForgetsThem) {
+  UseSkin("Default");
+  Patch* patch = MakePatch(1);
+  WaveLaboWindow& w = Open(patch);
+  SetFocus(w, true);
+  std::int32_t offered = 1;
+  const auto gainDialog = [&](std::int32_t confirmed) {
+    Idle().push_back([] { RetryLater() = !ChooseInPopUp(3); });
+    Idle().push_back([&offered, confirmed] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      Updater* end = FieldLabelled(dialog, "End Gain (dB)");
+      offered = GetUpdaterValue(*end);
+      if (confirmed == 0) return QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));
+      SetUpdaterValue(*end, confirmed);
+      QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+    ShowDspMenu();
+    EXPECT_TRUE(Idle().empty());
+    Idle().clear();
+  };
+  gainDialog(-6);
+  EXPECT_EQ(offered, 0) << "a fresh start";
+  gainDialog(0);
+  EXPECT_EQ(offered, -6) << "the value confirmed before";
+  ForgetWaveLaboDialogValues();
+  gainDialog(0);
+  EXPECT_EQ(offered, 0);
+}
+
+// A function that makes nothing says why once its dialog is answered, and
+// asks again: a range with no rising zero crossing cannot be cut into
+// grains, and a wave form longer than a wave can hold has no room.
+TEST_F(WaveLaboWindowTest, AFunctionThatMakesNothingSaysWhyAfterItsDialog) {
+  UseSkin("Default");
+  Patch* patch = MakePatch(1);
+  Wave* wave = patch->wave;
+  auto* s = reinterpret_cast<std::int16_t*>(wave->Samples());
+  for (std::int32_t f = 0; f < kFrames; ++f) s[f] = static_cast<std::int16_t>(f / 2);  // rises, never crosses
+  wave->selectionStart = wave->selectionEnd = 0;
+  WaveLaboWindow& w = Open(patch);
+  SetFocus(w, true);
+  const auto answer = [](std::int32_t row, const char* field, std::int32_t value) {
+    Idle().push_back([row] { RetryLater() = !ChooseInPopUp(row); });
+    Idle().push_back([field, value] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      SetUpdaterValue(*FieldLabelled(dialog, field), value);
+      QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+  };
+  answer(11, "Factor", 20000);
+  Idle().push_back([] {
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog != nullptr) QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));  // asked again
+  });
+  ScriptAnswers({0});
+  ShowDspMenu();
+  EXPECT_TRUE(Idle().empty());
+  Idle().clear();
+  EXPECT_EQ(LastShownBox().text, "Cannot stretch Pluck : it has no rising zero crossing to cut into grains");
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  EXPECT_EQ(patch->wave, wave);
+  EXPECT_EQ(WaveFrameCount(wave), kFrames);
+
+  answer(13, "Length", 2147483647);
+  ScriptAnswers({0});
+  ShowDspMenu();
+  EXPECT_TRUE(Idle().empty());
+  Idle().clear();
+  EXPECT_EQ(LastShownBox().text, "Not enough memory for 'Sine'");
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  EXPECT_EQ(w.patch, patch) << "no new patch";
 }
 
 // The rows that make new sound: the "TimeStretch" dialog (its calculator's

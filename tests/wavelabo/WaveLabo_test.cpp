@@ -16,7 +16,6 @@
 #include "kernel/messages/MessageBox.h"
 #include "support/TestTicks.h"
 #include "wavelabo/processing/FrameRender.h"
-#include "wavelabo/processing/ResultWriter.h"
 #include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/processing/WaveReplace.h"
@@ -223,8 +222,14 @@ class WaveFunctionCommandsTest : public WaveLaboTest {
     TheWaveLabo().patch = patch;
     return patch;
   }
+  int WaveCount() {
+    int count = 0;
+    for (const Wave* w = project()->waves; w != nullptr; w = w->Next()) ++count;
+    return count;
+  }
   void TearDown() override {
     TheWaveLabo().patch = nullptr;
+    ForgetWaveLaboDialogValues();
     ClearScriptedAnswers();
     WaveLaboTest::TearDown();
   }
@@ -300,13 +305,14 @@ TEST_F(WaveFunctionCommandsTest, AStopSignalWhileAFunctionRendersLeavesTheWaveAs
     const auto* samples = reinterpret_cast<const std::int16_t*>(wave->Samples());
     const std::vector<std::int16_t> before(samples, samples + 10 * kRenderBlock);
     ScriptAnswers({1});  // an "Abort ?" would be answered No: the function would run to its end
+    const int waves = WaveCount();
     c.run();
     EXPECT_EQ(ScriptedAnswersLeft(), 1) << c.what << ": nobody is asked";
     ClearScriptedAnswers();
     EXPECT_EQ(patch->wave, wave) << c.what;
     EXPECT_EQ(WaveFrameCount(wave), 10 * kRenderBlock) << c.what;
     EXPECT_EQ(std::memcmp(wave->Samples(), before.data(), before.size() * 2), 0) << c.what << ": changed";
-    EXPECT_EQ(TheResultWriter().wave, nullptr) << c.what << ": the result was kept";
+    EXPECT_EQ(WaveCount(), waves) << c.what << ": the result was kept";
     EXPECT_EQ(TheWaveUndo().copy, nullptr) << c.what;
   }
   GuiIsUp = 0;

@@ -21,13 +21,14 @@
 #include "support/RecordedBoxes.h"
 #include "support/TempFolder.h"
 #include "support/TestTicks.h"
+#include "wavelabo/commands/WaveJob.h"
 #include "wavelabo/processing/FrameRender.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
 #include "model/objects/WaveUndo.h"
 #include "shell/ShellFixture.h"
-#include "wavelabo/processing/ResultWriter.h"
+#include "wavelabo/processing/WaveResult.h"
 #include "wavelabo/processing/WaveCursor.h"
 #include "wavelabo/processing/WaveFunctions.h"
 #include "wavelabo/processing/WaveReplace.h"
@@ -63,17 +64,25 @@ class WaveProcessingTest : public ShellTest {
   static std::int16_t At(const Wave* wave, std::int32_t frame, int channel = 0) {
     return reinterpret_cast<const std::int16_t*>(wave->Samples())[frame * wave->channels + channel];
   }
-  // Renders `n` frames of `value` into the writer's result.
-  static void RenderConstant(std::int32_t n, std::int32_t value) {
+  // Renders `n` frames of `value` into the result.
+  void RenderConstant(std::int32_t n, std::int32_t value) {
     for (std::int32_t k = 0; k < n; ++k) {
-      AddToResult(value);
-      NextResultFrame();
+      result_.Add(value);
+      result_.Next();
     }
   }
   void TearDown() override {
-    DeleteResult();
+    result_.Drop();
     ShellTest::TearDown();
   }
+  // The function run with the sample editor's status box as its progress.
+  template <class Render>
+  static WaveOutcome UnderStatusBox(Render render) {
+    StatusBoxProgress box;
+    return render(box);
+  }
+  WaveResult result_;
+  UnwatchedProgress progress_;
 };
 
 TEST_F(WaveProcessingTest, TheCursorReadsStepsPeeksAndRunsOut) {
@@ -139,36 +148,36 @@ TEST_F(WaveProcessingTest, TheThreeModesJoinTheRenderedFramesWithTheWave) {
     wave->selectionEnd = 1700;
     AddLocator(wave, "Head", 1000);
     AddLocator(wave, "Tail", 3000);
-    ASSERT_NE(NewResultFor(wave, 44100, 1, 16, 5500), nullptr);
+    ASSERT_TRUE(result_.OpenFor(wave, 44100, 1, 16, 5500));
     RenderConstant(c.rendered, 7);
-    FinishResult(wave, c.mode, true);
-    Wave* result = TheResultWriter().wave;
+    result_.Finish(wave, c.mode, true);
+    Wave* result = result_.Get();
     EXPECT_EQ(WaveFrameCount(result), c.frames);
     for (const auto& [frame, value] : c.framesHold) EXPECT_EQ(At(result, frame), value) << "frame " << frame;
     EXPECT_EQ(result->locators[0].frame, 1000) << "a locator before the selection stays";
     EXPECT_EQ(result->locators[1].frame, c.locator3000);
     EXPECT_EQ(result->selectionEnd, c.selectionEnd);
-    DeleteResult();
+    result_.Drop();
     DeleteWave(wave);
   }
 }
 
 TEST_F(WaveProcessingTest, LocatorsThatLeaveTheResultAreFreed) {
   Wave* wave = Ramp(100);
-  ASSERT_NE(NewResultLike(wave), nullptr);
-  Wave* result = TheResultWriter().wave;
+  ASSERT_TRUE(result_.OpenLike(wave));
+  Wave* result = result_.Get();
   AddLocator(result, "Edge", 90);
   AddLocator(result, "Past", 91);
   AddLocator(result, "Low", 5);
   result->selectionStart = 20;
   result->selectionEnd = 95;
-  MoveResultLocators(nullptr, kMoveBy, 10, 10.0);
+  result_.MoveLocators(nullptr, kMoveBy, 10, 10.0);
   EXPECT_EQ(result->locators[0].frame, 100) << "exactly the frame count stays set";
   EXPECT_EQ(result->locators[1].frame, -1) << "past it is freed";
   EXPECT_EQ(result->locators[2].frame, 5) << "before the from-frame: untouched";
   EXPECT_EQ(result->selectionStart, 30);
   EXPECT_EQ(result->selectionEnd, 0) << "an end past the frame count becomes 0";
-  MoveResultLocators(nullptr, kScaleBy, 0, 0.5);
+  result_.MoveLocators(nullptr, kScaleBy, 0, 0.5);
   EXPECT_EQ(result->locators[0].frame, 50);
   EXPECT_EQ(result->locators[2].frame, 2) << "2.5 truncated";
 }
@@ -177,27 +186,27 @@ TEST_F(WaveProcessingTest, A32BitResultIsScaledToFullScaleOverTheWholeWave) {
   Wave* wave = MakeWave({100, 200, 9, 9, 9, 300, -400});
   wave->selectionStart = 2;
   wave->selectionEnd = 5;
-  ASSERT_NE(NewResultFor(wave, 44100, 1, 32, 8), nullptr);
+  ASSERT_TRUE(result_.OpenFor(wave, 44100, 1, 32, 8));
   for (const std::int32_t v : {65534, -65534, 3, -3}) {
-    AddToResult(v);
-    NextResultFrame();
+    result_.Add(v);
+    result_.Next();
   }
-  FinishResult(wave, kResultResize, true);
-  Wave* result = TheResultWriter().wave;
+  result_.Finish(wave, kResultResize, true);
+  Wave* result = result_.Get();
   EXPECT_EQ(result->bitsPerSample, 16);
   EXPECT_EQ(Samples(result), (std::vector<std::int16_t>{50, 100, 32767, -32766, 2, -1, 150, -199}));
-  DeleteResult();
-  ASSERT_NE(NewResultWave("Zero", 44100, 2, 32, 3), nullptr);
+  result_.Drop();
+  ASSERT_TRUE(result_.Open("Zero", 44100, 2, 32, 3));
   RenderConstant(3, 0);
-  FinishResult(nullptr, kResultFixed, false);
-  EXPECT_EQ(Samples(TheResultWriter().wave), std::vector<std::int16_t>(6, 0)) << "silence stays silent";
-  DeleteResult();
-  ASSERT_NE(NewResultWave("Low", 44100, 1, 32, 1), nullptr);
-  AddToResult(-2147483647);
-  AddToResult(-5);
-  NextResultFrame();
-  FinishResult(nullptr, kResultFixed, false);
-  EXPECT_EQ(Samples(TheResultWriter().wave), std::vector<std::int16_t>{-32766}) << "a 32-bit sum saturates";
+  result_.Finish(nullptr, kResultFixed, false);
+  EXPECT_EQ(Samples(result_.Get()), std::vector<std::int16_t>(6, 0)) << "silence stays silent";
+  result_.Drop();
+  ASSERT_TRUE(result_.Open("Low", 44100, 1, 32, 1));
+  result_.Add(-2147483647);
+  result_.Add(-5);
+  result_.Next();
+  result_.Finish(nullptr, kResultFixed, false);
+  EXPECT_EQ(Samples(result_.Get()), std::vector<std::int16_t>{-32766}) << "a 32-bit sum saturates";
 }
 
 TEST_F(WaveProcessingTest, CopyFramesConvertsClipsAndStaysInsideBothWaves) {
@@ -213,56 +222,55 @@ TEST_F(WaveProcessingTest, CopyFramesConvertsClipsAndStaysInsideBothWaves) {
   CopyFrames(mono, -1, 3, wide, 0, kCopyWrite);
   CopyFrames(mono, 0, 3, wide, -1, kCopyWrite);
   EXPECT_EQ(Samples(wide), (std::vector<std::int16_t>{1, 2, 24, 24, -50, -50})) << "negative frames copy nothing";
-  ASSERT_NE(NewResultWave("Sums", 44100, 1, 16, 1), nullptr);
-  AddToResult(30000);
-  AddToResult(10000);
-  EXPECT_EQ(At(TheResultWriter().wave, 0), 32767) << "16-bit sums saturate";
-  EXPECT_TRUE(NextResultFrame());
-  EXPECT_FALSE(AddToResult(1)) << "the result is full";
-  EXPECT_FALSE(NextResultFrame());
+  ASSERT_TRUE(result_.Open("Sums", 44100, 1, 16, 1));
+  result_.Add(30000);
+  result_.Add(10000);
+  EXPECT_EQ(At(result_.Get(), 0), 32767) << "16-bit sums saturate";
+  EXPECT_TRUE(result_.Next());
+  EXPECT_FALSE(result_.Add(1)) << "the result is full";
+  EXPECT_FALSE(result_.Next());
 }
 
 TEST_F(WaveProcessingTest, NormalizeScalesTheRangeToFullScaleOrSaysItIsFull) {
   Wave* wave = MakeWave({-16384, 8000, 5, -5, 100});
   wave->selectionStart = 0;
   wave->selectionEnd = 3;
-  ASSERT_NE(RenderNormalized(wave), nullptr);
-  EXPECT_EQ(Samples(TheResultWriter().wave), (std::vector<std::int16_t>{-32766, 16000, 10, -5, 100}));
-  DeleteResult();
+  ASSERT_EQ(RenderNormalized(wave, result_, progress_), WaveOutcome::kDone);
+  EXPECT_EQ(Samples(result_.Get()), (std::vector<std::int16_t>{-32766, 16000, 10, -5, 100}));
+  result_.Drop();
   for (const std::int16_t loud : {std::int16_t{32767}, std::int16_t{-32767}, std::int16_t{-32768}}) {
     Wave* full = MakeWave({loud, 5}, 1, "Full");
-    EXPECT_EQ(RenderNormalized(full), nullptr);
-    EXPECT_EQ(LastShownBox().text, "Full already has full dynamics") << loud;
-    EXPECT_EQ(TheResultWriter().wave, nullptr);
+    EXPECT_EQ(RenderNormalized(full, result_, progress_), WaveOutcome::kFullDynamics) << loud;
+    EXPECT_EQ(result_.Get(), nullptr);
     DeleteWave(full);
   }
   Wave* silent = MakeWave({0, 0, 0}, 1, "Silent");
-  ASSERT_NE(RenderNormalized(silent), nullptr);
-  EXPECT_EQ(Samples(TheResultWriter().wave), (std::vector<std::int16_t>{0, 0, 0}));
+  ASSERT_EQ(RenderNormalized(silent, result_, progress_), WaveOutcome::kDone);
+  EXPECT_EQ(Samples(result_.Get()), (std::vector<std::int16_t>{0, 0, 0}));
 }
 
-// A wave without frames leaves every function nothing to do: each says so
-// once and makes no result, where a result of one silent frame would have
-// grown the wave.
-TEST_F(WaveProcessingTest, AWaveWithoutFramesIsLeftAsItIsWithAWord) {
+// A wave without frames leaves every function nothing to do: each says why
+// and makes no result, where a result of one silent frame would have grown
+// the wave; the telling is its caller's.
+TEST_F(WaveProcessingTest, AWaveWithoutFramesIsLeftAsItIs) {
   Wave* empty = MakeWave({}, 2, "Empty");
   char name[16] = "";
-  const std::pair<const char*, std::function<Wave*()>> functions[] = {
-      {"Normalize", [&] { return RenderNormalized(empty); }},
-      {"Mute", [&] { return RenderMuted(empty); }},
-      {"Reverse", [&] { return RenderReversed(empty); }},
-      {"Gain / Fade", [&] { return RenderGainFade(empty, {0, -6, 0}); }},
-      {"Copy To", [&] { return RenderCopy(empty, name); }},
-      {"TimeStretch", [&] { return RenderTimeStretch(empty, {20000, 25, 25}); }},
+  const std::pair<const char*, std::function<WaveOutcome()>> functions[] = {
+      {"Normalize", [&] { return RenderNormalized(empty, result_, progress_); }},
+      {"Mute", [&] { return RenderMuted(empty, result_, progress_); }},
+      {"Reverse", [&] { return RenderReversed(empty, result_, progress_); }},
+      {"Gain / Fade", [&] { return RenderGainFade(empty, {0, -6, 0}, result_, progress_); }},
+      {"Copy To", [&] { return RenderCopy(empty, name, result_, progress_); }},
+      {"TimeStretch", [&] { return RenderTimeStretch(empty, {20000, 25, 25}, result_, progress_); }},
   };
   for (const auto& [function, render] : functions) {
     SCOPED_TRACE(function);
     const RecordedBoxes boxes(0);
-    EXPECT_EQ(render(), nullptr);
-    EXPECT_EQ(TheResultWriter().wave, nullptr);
-    EXPECT_EQ(RecordedBoxTexts(), std::vector<std::string>{"Empty has no samples"});
+    EXPECT_EQ(render(), WaveOutcome::kNoSamples);
+    EXPECT_EQ(result_.Get(), nullptr);
+    EXPECT_TRUE(RecordedBoxTexts().empty());
     EXPECT_EQ(WaveFrameCount(empty), 0);
-    DeleteResult();
+    result_.Drop();
   }
 }
 
@@ -271,13 +279,13 @@ TEST_F(WaveProcessingTest, GainAndFadeFromTheFirstToTheLastFrame) {
   samples[0] = -5;
   samples[1] = 1000;
   Wave* wave = MakeWave(samples);
-  ASSERT_NE(RenderGainFade(wave, {0, -192, 0}), nullptr);
-  Wave* faded = TheResultWriter().wave;
+  ASSERT_EQ(RenderGainFade(wave, {0, -192, 0}, result_, progress_), WaveOutcome::kDone);
+  Wave* faded = result_.Get();
   EXPECT_EQ(At(faded, 0), -4) << "0 dB: -5 rises by the rounding";
   EXPECT_EQ(At(faded, 1), 978) << "-0.192 dB";
   EXPECT_EQ(At(faded, 20), 12854) << "-3.84 dB";
   EXPECT_EQ(At(faded, 999), 0) << "-191.808 dB";
-  DeleteResult();
+  result_.Drop();
   struct Case {
     std::int32_t fxClipping;
     std::int16_t in, out;
@@ -285,14 +293,14 @@ TEST_F(WaveProcessingTest, GainAndFadeFromTheFirstToTheLastFrame) {
   for (const Case c : {Case{1, 20000, 25629}, Case{1, -20000, -25630}, Case{0, 20000, 32767}, Case{0, -20000, -32767},
                        Case{1, 32767, -32767}}) {
     Wave* loud = MakeWave({c.in}, 1, "Loud");
-    ASSERT_NE(RenderGainFade(loud, {c.in == 32767 ? 12 : 6, c.in == 32767 ? 12 : 6, c.fxClipping}), nullptr);
-    EXPECT_EQ(At(TheResultWriter().wave, 0), c.out) << c.in << " clipping " << c.fxClipping;
-    DeleteResult();
+    ASSERT_EQ(RenderGainFade(loud, {c.in == 32767 ? 12 : 6, c.in == 32767 ? 12 : 6, c.fxClipping}, result_, progress_), WaveOutcome::kDone);
+    EXPECT_EQ(At(result_.Get(), 0), c.out) << c.in << " clipping " << c.fxClipping;
+    result_.Drop();
     DeleteWave(loud);
   }
   Wave* huge = MakeWave({32767, -32768}, 1, "Huge");
-  ASSERT_NE(RenderGainFade(huge, {192, 192, 0}), nullptr);
-  EXPECT_EQ(Samples(TheResultWriter().wave), (std::vector<std::int16_t>{32767, -32767})) << "no overflow at +192 dB";
+  ASSERT_EQ(RenderGainFade(huge, {192, 192, 0}, result_, progress_), WaveOutcome::kDone);
+  EXPECT_EQ(Samples(result_.Get()), (std::vector<std::int16_t>{32767, -32767})) << "no overflow at +192 dB";
 }
 
 // Over several blocks of a long stereo wave some frames stay below full
@@ -310,8 +318,8 @@ TEST_F(WaveProcessingTest, AFadeOverManyBlocksFoldsAndClipsEachValueByItsOwnGain
   Wave* wave = MakeWave(samples, 2);
   for (const GainFadeSettings settings : {GainFadeSettings{-40, 0, 1}, GainFadeSettings{-20, 20, 1},
                                           GainFadeSettings{-20, 20, 0}, GainFadeSettings{30, -10, 1}}) {
-    ASSERT_NE(RenderGainFade(wave, settings), nullptr);
-    const std::vector<std::int16_t> made = Samples(TheResultWriter().wave);
+    ASSERT_EQ(RenderGainFade(wave, settings, result_, progress_), WaveOutcome::kDone);
+    const std::vector<std::int16_t> made = Samples(result_.Get());
     ASSERT_EQ(made.size(), samples.size());
     const double step = (settings.endDb - settings.startDb) / static_cast<double>(kFrames);
     std::size_t off = 0;
@@ -329,7 +337,7 @@ TEST_F(WaveProcessingTest, AFadeOverManyBlocksFoldsAndClipsEachValueByItsOwnGain
       }
     }
     EXPECT_LT(off, samples.size() / 1000) << settings.startDb << " to " << settings.endDb;
-    DeleteResult();
+    result_.Drop();
   }
 }
 
@@ -341,9 +349,10 @@ TEST_F(WaveProcessingTest, CrossFadeBlendsTheLoopEndIntoWhatPrecedesTheLoopStart
   EXPECT_EQ(CrossFadeLimit(300, 5000), 300);
   EXPECT_LT(CrossFadeLimit(5000, 5000), 1);
   EXPECT_LT(CrossFadeLimit(5000, 300), 1);
-  EXPECT_EQ(RenderCrossFade(wave, 300, 5000, 301), nullptr) << "longer than the limit";
-  ASSERT_NE(RenderCrossFade(wave, 1000, 5000, 400), nullptr);
-  Wave* result = TheResultWriter().wave;
+  EXPECT_EQ(RenderCrossFade(wave, 300, 5000, 301, result_, progress_), WaveOutcome::kNothingToDo)
+      << "longer than the limit";
+  ASSERT_EQ(RenderCrossFade(wave, 1000, 5000, 400, result_, progress_), WaveOutcome::kDone);
+  Wave* result = result_.Get();
   struct Expect {
     std::int32_t frame;
     std::int16_t value;
@@ -358,20 +367,20 @@ TEST_F(WaveProcessingTest, CrossFadeBlendsTheLoopEndIntoWhatPrecedesTheLoopStart
 TEST_F(WaveProcessingTest, MixPairsFramesAndAppendsTheSourcesOverhang) {
   Wave* wave = MakeWave({1000, -10, -3, 500});
   Wave* source = MakeWave({400, 400, 400, 400, 77, -77}, 1, "Source");
-  ASSERT_NE(RenderMix(wave, {source, 0, 0}), nullptr);
-  EXPECT_EQ(Samples(TheResultWriter().wave), (std::vector<std::int16_t>{1000, -7, 0, 500, 77, -77}));
-  DeleteResult();
-  ASSERT_NE(RenderMix(wave, {source, 50, 0}), nullptr);
-  EXPECT_EQ(At(TheResultWriter().wave, 0), 700);
-  DeleteResult();
+  ASSERT_EQ(RenderMix(wave, {source, 0, 0}, result_, progress_), WaveOutcome::kDone);
+  EXPECT_EQ(Samples(result_.Get()), (std::vector<std::int16_t>{1000, -7, 0, 500, 77, -77}));
+  result_.Drop();
+  ASSERT_EQ(RenderMix(wave, {source, 50, 0}, result_, progress_), WaveOutcome::kDone);
+  EXPECT_EQ(At(result_.Get(), 0), 700);
+  result_.Drop();
   Wave* loud = MakeWave({30000, -30000}, 1, "Loud");
-  ASSERT_NE(RenderMix(loud, {loud, 50, 6}), nullptr);
-  EXPECT_EQ(Samples(TheResultWriter().wave), (std::vector<std::int16_t>{32767, -32768})) << "sums saturate";
-  DeleteResult();
+  ASSERT_EQ(RenderMix(loud, {loud, 50, 6}, result_, progress_), WaveOutcome::kDone);
+  EXPECT_EQ(Samples(result_.Get()), (std::vector<std::int16_t>{32767, -32768})) << "sums saturate";
+  result_.Drop();
   Wave* stereo = MakeWave({100, 300, 100, 300}, 2, "Stereo");
-  ASSERT_NE(RenderMix(wave, {stereo, 100, 0}), nullptr);
-  EXPECT_EQ(At(TheResultWriter().wave, 0), 100) << "a stereo source mixes into mono by its left channel";
-  DeleteResult();
+  ASSERT_EQ(RenderMix(wave, {stereo, 100, 0}, result_, progress_), WaveOutcome::kDone);
+  EXPECT_EQ(At(result_.Get(), 0), 100) << "a stereo source mixes into mono by its left channel";
+  result_.Drop();
   // A source that ends inside a block of a longer wave: the frames paired
   // with it mix, those after it are the wave's alone (both with the gain).
   constexpr std::int32_t kLong = 2 * kRenderBlock + 10;
@@ -382,8 +391,8 @@ TEST_F(WaveProcessingTest, MixPairsFramesAndAppendsTheSourcesOverhang) {
   for (std::int32_t k = 0; k < kShort; ++k) other[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % 777);
   Wave* longer = MakeWave(own, 1, "Longer");
   Wave* shorter = MakeWave(other, 1, "Shorter");
-  ASSERT_NE(RenderMix(longer, {shorter, 30, -6}), nullptr);
-  const std::vector<std::int16_t> mixed = Samples(TheResultWriter().wave);
+  ASSERT_EQ(RenderMix(longer, {shorter, 30, -6}, result_, progress_), WaveOutcome::kDone);
+  const std::vector<std::int16_t> mixed = Samples(result_.Get());
   ASSERT_EQ(mixed.size(), own.size());
   const auto gain = static_cast<float>(std::pow(10.0, -6 / 20.0));
   for (std::size_t k = 0; k < own.size(); ++k) {
@@ -400,31 +409,31 @@ TEST_F(WaveProcessingTest, EditsMoveTheLocatorsWithTheFrames) {
   AddLocator(wave, "Early", 150);
   wave->selectionStart = 1000;
   wave->selectionEnd = 2000;
-  ASSERT_NE(RenderDeleted(wave), nullptr);
-  Wave* cut = TheResultWriter().wave;
+  ASSERT_EQ(RenderDeleted(wave, result_), WaveOutcome::kDone);
+  Wave* cut = result_.Get();
   EXPECT_EQ(WaveFrameCount(cut), 4000);
   EXPECT_EQ(cut->locators[0].frame, 1500) << "inside the deleted range: stays";
   EXPECT_EQ(cut->locators[1].frame, 1500);
   EXPECT_EQ(At(cut, 1000), 2001);
   EXPECT_EQ(cut->selectionEnd, 0);
-  DeleteResult();
+  result_.Drop();
 
   wave->selectionStart = 100;
   wave->selectionEnd = 200;
-  ASSERT_NE(RenderRepeated(wave, 3), nullptr);
-  Wave* repeated = TheResultWriter().wave;
+  ASSERT_EQ(RenderRepeated(wave, 3, result_, progress_), WaveOutcome::kDone);
+  Wave* repeated = result_.Get();
   EXPECT_EQ(WaveFrameCount(repeated), 5300);
   EXPECT_EQ(repeated->locators[1].frame, 2800);
   EXPECT_EQ(At(repeated, 399), 200);
   EXPECT_EQ(At(repeated, 500), 201);
-  DeleteResult();
+  result_.Drop();
 
   wave->selectionStart = 100;
   wave->selectionEnd = 300;
   AddLocator(wave, "Far", 500);
   char name[16] = "";
-  ASSERT_NE(RenderCopy(wave, name), nullptr);
-  Wave* copy = TheResultWriter().wave;
+  ASSERT_EQ(RenderCopy(wave, name, result_, progress_), WaveOutcome::kDone);
+  Wave* copy = result_.Get();
   EXPECT_STREQ(name, "Edited Copy");
   EXPECT_EQ(WaveFrameCount(copy), 200);
   EXPECT_EQ(copy->locators[2].frame, 50);
@@ -432,19 +441,19 @@ TEST_F(WaveProcessingTest, EditsMoveTheLocatorsWithTheFrames) {
   EXPECT_EQ(copy->selectionStart, 0);
   EXPECT_EQ(copy->selectionEnd, 200);
   EXPECT_EQ(copy->sourcePath[0], '\0');
-  DeleteResult();
+  result_.Drop();
 
   wave->selectionStart = 0;
   wave->selectionEnd = 5000;
-  ASSERT_NE(RenderDeleted(wave), nullptr) << "all of it";
-  EXPECT_EQ(WaveFrameCount(TheResultWriter().wave), 0);
-  EXPECT_EQ(TheResultWriter().wave->locators[1].frame, -1) << "freed";
-  DeleteResult();
+  ASSERT_EQ(RenderDeleted(wave, result_), WaveOutcome::kDone) << "all of it";
+  EXPECT_EQ(WaveFrameCount(result_.Get()), 0);
+  EXPECT_EQ(result_.Get()->locators[1].frame, -1) << "freed";
+  result_.Drop();
 
   wave->selectionStart = wave->selectionEnd = 0;
-  EXPECT_EQ(RenderDeleted(wave), nullptr);
-  EXPECT_EQ(LastShownBox().text, "Nothing selected");
-  EXPECT_EQ(RenderRepeated(wave, 2), nullptr);
+  EXPECT_EQ(RenderDeleted(wave, result_), WaveOutcome::kNothingSelected);
+  EXPECT_EQ(RenderRepeated(wave, 2, result_, progress_), WaveOutcome::kNothingSelected);
+  EXPECT_EQ(result_.Get(), nullptr);
 }
 
 TEST_F(WaveProcessingTest, CropKeepsWhatThePatchesPlay) {
@@ -460,13 +469,13 @@ TEST_F(WaveProcessingTest, CropKeepsWhatThePatchesPlay) {
   const FrameRange played = PlayedRange(wave, patch, false);
   EXPECT_EQ(played.start, 100);
   EXPECT_EQ(played.end, 5000) << "an unset loop end is the wave's end";
-  ASSERT_NE(RenderCrop(wave, played.start, played.end), nullptr);
-  Wave* cropped = TheResultWriter().wave;
+  ASSERT_EQ(RenderCrop(wave, played.start, played.end, result_, progress_), WaveOutcome::kDone);
+  Wave* cropped = result_.Get();
   EXPECT_EQ(WaveFrameCount(cropped), 4900);
   EXPECT_EQ(At(cropped, 0), 101);
   EXPECT_EQ(cropped->locators[1].frame, 1900);
   EXPECT_EQ(cropped->locators[2].frame, -1) << "before the kept frames";
-  DeleteResult();
+  result_.Drop();
   Patch* other = NewPatch(project(), true);
   other->wave = wave;
   other->start = 2;
@@ -482,11 +491,13 @@ TEST_F(WaveProcessingTest, AResultThatCannotBeHadChangesNothing) {
   Wave* wave = Ramp(1000);
   wave->selectionStart = 0;
   wave->selectionEnd = 1000;
-  EXPECT_EQ(RenderRepeated(wave, 32767), nullptr) << "32 million frames do not fit the test's heap";
-  EXPECT_EQ(LastShownBox().text, "Not enough memory for 'Edited'");
-  EXPECT_EQ(TheResultWriter().wave, nullptr);
+  const RecordedBoxes boxes(0);
+  EXPECT_EQ(RenderRepeated(wave, 32767, result_, progress_), WaveOutcome::kNoRoom)
+      << "32 million frames do not fit the test's heap";
+  EXPECT_TRUE(RecordedBoxTexts().empty()) << "the caller tells the user";
+  EXPECT_EQ(result_.Get(), nullptr);
   EXPECT_EQ(WaveFrameCount(wave), 1000);
-  EXPECT_EQ(NewResultWave("Huge", 44100, 2, 32, 1LL << 40), nullptr) << "beyond what a wave can hold";
+  EXPECT_FALSE(result_.Open("Huge", 44100, 2, 32, 1LL << 40)) << "beyond what a wave can hold";
 }
 
 TEST_F(WaveProcessingTest, AReplacedWaveIsUndoneAndRedone) {
@@ -496,8 +507,9 @@ TEST_F(WaveProcessingTest, AReplacedWaveIsUndoneAndRedone) {
   one->wave = two->wave = wave;
   wave->selectionStart = 100;
   wave->selectionEnd = 200;
-  ASSERT_NE(RenderReversed(wave), nullptr);
-  Wave* reversed = PutResultInPlace(wave);
+  ASSERT_EQ(RenderReversed(wave, result_, progress_), WaveOutcome::kDone);
+  Wave* reversed = PutResultInPlace(result_, wave);
+  EXPECT_EQ(result_.Get(), nullptr) << "the wave is the project's now";
   EXPECT_EQ(one->wave, reversed);
   EXPECT_EQ(two->wave, reversed) << "every patch of the wave";
   EXPECT_NE(reversed->flags & kWaveChanged, 0);
@@ -510,9 +522,10 @@ TEST_F(WaveProcessingTest, AReplacedWaveIsUndoneAndRedone) {
   EXPECT_EQ(two->wave, reversed);
 }
 
-// A key pressed while a function renders asks "Abort ?" at the next
-// progress check, 50 ms on: No goes on to the end, Yes keeps the frames
-// rendered so far and silences the rest of the selection.
+// A key pressed while a function renders under the sample editor's status
+// box asks "Abort ?" at the next progress check, 50 ms on: No goes on to
+// the end, Yes keeps the frames rendered so far and silences the rest of
+// the selection.
 TEST_F(WaveProcessingTest, AKeyDuringRenderingAsksToAbort) {
   UseTestTicks(1000);
   SetTestTickStep(20);  // every reading of the clock is 20 ms later
@@ -526,26 +539,96 @@ TEST_F(WaveProcessingTest, AKeyDuringRenderingAsksToAbort) {
   Wave* wave = Ramp(10 * kRenderBlock);
   ASSERT_TRUE(QueueKeyDown('x', 0, 0, 0, 0));
   ScriptAnswers({1});  // No
-  ASSERT_NE(RenderReversed(wave), nullptr);
+  ASSERT_EQ(UnderStatusBox([&](WaveProgress& box) { return RenderReversed(wave, result_, box); }), WaveOutcome::kDone);
   EXPECT_EQ(LastShownBox().text, "Abort ?");
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
-  EXPECT_EQ(At(TheResultWriter().wave, 10 * kRenderBlock - 1), 1) << "rendered to the end";
-  DeleteResult();
+  EXPECT_EQ(At(result_.Get(), 10 * kRenderBlock - 1), 1) << "rendered to the end";
+  result_.Drop();
   ASSERT_TRUE(QueueKeyDown('x', 0, 0, 0, 0));
   ScriptAnswers({0});  // Yes
-  ASSERT_NE(RenderReversed(wave), nullptr);
-  Wave* aborted = TheResultWriter().wave;
+  ASSERT_EQ(UnderStatusBox([&](WaveProgress& box) { return RenderReversed(wave, result_, box); }),
+            WaveOutcome::kAborted);
+  Wave* aborted = result_.Get();
   EXPECT_EQ(WaveFrameCount(aborted), 10 * kRenderBlock) << "the selection keeps its length";
   EXPECT_EQ(At(aborted, 0), At(wave, 10 * kRenderBlock - 1));
   EXPECT_EQ(At(aborted, 10 * kRenderBlock - 1), 0) << "what was not rendered is silence";
-  DeleteResult();
+  result_.Drop();
   ASSERT_TRUE(QueueKeyDown('x', 0, 0, 0, 0));
   ScriptAnswers({0});  // Yes
-  ASSERT_NE(RenderCrossFade(wave, 5 * kRenderBlock, 10 * kRenderBlock, 100), nullptr);
-  EXPECT_EQ(Samples(TheResultWriter().wave), Samples(wave)) << "stopped before the fade: the wave as it was";
+  ASSERT_EQ(UnderStatusBox([&](WaveProgress& box) {
+              return RenderCrossFade(wave, 5 * kRenderBlock, 10 * kRenderBlock, 100, result_, box);
+            }),
+            WaveOutcome::kAborted);
+  EXPECT_EQ(Samples(result_.Get()), Samples(wave)) << "stopped before the fade: the wave as it was";
   GuiIsUp = 0;
   InstallMessageBoxSeams(saved);
   StopTestTicks();
+}
+
+// A progress that stops the function at its first question, noting what it
+// was told.
+class StopAtFirstQuestion final : public WaveProgress {
+ public:
+  void Report(std::int64_t frames) override { reported = frames; }
+  bool StopRequested() override { return ++asked == 1; }
+  std::int64_t reported = -1;
+  int asked = 0;
+};
+
+// Stopped at its first look at the progress, each function ends aborted
+// with what it made so far, asked once, the edited wave unchanged: a
+// length-keeping function keeps the selection's length, a resizing one
+// joins the frames made with what lies behind the selection, and neither
+// Repeat's further passes nor Mix's overhang follow.
+TEST_F(WaveProcessingTest, AStoppedFunctionEndsAbortedWithWhatItMade) {
+  constexpr std::int32_t kLength = 4 * kRenderBlock;
+  struct Case {
+    const char* what;
+    std::function<WaveOutcome(const Wave*, WaveResult&, WaveProgress&)> render;
+    std::int32_t frames;  // of the result; -1: less than a whole run would make
+  };
+  Wave* source = Ramp(2 * kLength);
+  char name[16] = "";
+  const Case cases[] = {
+      {"Reverse", [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderReversed(w, r, p); }, kLength},
+      {"Gain / Fade", [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderGainFade(w, {0, -6, 0}, r, p); },
+       kLength},
+      {"Copy To", [&](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderCopy(w, name, r, p); }, kRenderBlock},
+      // One block of the 1.5 blocks selected made, the 2.5 behind them kept.
+      {"Repeat", [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderRepeated(w, 3, r, p); },
+       kLength - kRenderBlock / 2},
+      // A resizing function over the whole wave shrinks it to what was made.
+      {"Mix With", [&](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderMix(w, {source, 50, 0}, r, p); },
+       kRenderBlock},
+      {"TimeStretch",
+       [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderTimeStretch(w, {20000, 25, 25}, r, p); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wave* wave = std::string(c.what) == "TimeStretch" ? nullptr : Ramp(kLength);
+    if (wave == nullptr) {
+      std::vector<std::int16_t> tone(static_cast<std::size_t>(kLength));
+      for (std::size_t k = 0; k < tone.size(); ++k) tone[k] = static_cast<std::int16_t>(k % 100 < 50 ? 1000 : -1000);
+      wave = MakeWave(tone);
+    }
+    if (std::string(c.what) == "Repeat") {
+      wave->selectionStart = 0;
+      wave->selectionEnd = kRenderBlock + kRenderBlock / 2;
+    }
+    const std::vector<std::int16_t> before = Samples(wave);
+    StopAtFirstQuestion stop;
+    ASSERT_EQ(c.render(wave, result_, stop), WaveOutcome::kAborted);
+    ASSERT_NE(result_.Get(), nullptr) << "what was made is kept";
+    EXPECT_EQ(stop.asked, 1);
+    EXPECT_GT(stop.reported, 0) << "told how far it came";
+    if (c.frames >= 0) {
+      EXPECT_EQ(WaveFrameCount(result_.Get()), c.frames);
+    } else {
+      EXPECT_LT(WaveFrameCount(result_.Get()), 2 * kLength - kRenderBlock);
+    }
+    EXPECT_EQ(Samples(wave), before) << "the edited wave is not touched";
+    result_.Drop();
+  }
 }
 
 #if defined(__linux__)
@@ -573,12 +656,12 @@ TEST_F(WaveProcessingTest, SoxAgreesOnARealSignal) {
   struct Case {
     const char* effect;
     int tolerance;
-    Wave* (*render)(const Wave*);
+    WaveOutcome (*render)(const Wave*, WaveResult&, WaveProgress&);
   };
   const Case cases[] = {
       {"reverse", 0, RenderReversed},
       {"gain -n -0.0003", 1, RenderNormalized},
-      {"vol -6dB", 1, [](const Wave* w) { return RenderGainFade(w, {-6, -6, 0}); }},
+      {"vol -6dB", 1, [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderGainFade(w, {-6, -6, 0}, r, p); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.effect);
@@ -588,8 +671,8 @@ TEST_F(WaveProcessingTest, SoxAgreesOnARealSignal) {
               0);
     const std::vector<std::int16_t> expected = ReadRaw(out);
     Wave* wave = MakeWave(signal, 2, "Sine");
-    ASSERT_NE(c.render(wave), nullptr);
-    const std::vector<std::int16_t> got = Samples(TheResultWriter().wave);
+    ASSERT_EQ(c.render(wave, result_, progress_), WaveOutcome::kDone);
+    const std::vector<std::int16_t> got = Samples(result_.Get());
     ASSERT_EQ(got.size(), expected.size());
     int worst = 0;
     for (std::size_t k = 0; k < got.size(); ++k) worst = std::max(worst, std::abs(got[k] - expected[k]));
@@ -597,7 +680,7 @@ TEST_F(WaveProcessingTest, SoxAgreesOnARealSignal) {
     if (worst > c.tolerance) {
       for (std::size_t k = 0; k < 8; ++k) ADD_FAILURE() << got[k] << " " << expected[k];
     }
-    DeleteResult();
+    result_.Drop();
     DeleteWave(wave);
   }
 }

@@ -43,16 +43,16 @@ void ForPatchesOf(Project& project, const Wave* wave, Action action) {
 }
 
 // A wave made of a block the object memory gave, its samples `samplesPad`
-// bytes behind the header; null (and the user told) without one or when it
-// has no room for samples.
-Wave* MadeWave(void* block, Project* project, const char* name, std::uint8_t samplesPad = 0) {
+// bytes behind the header; null (and, with `tell`, the user told) without
+// one or when it has no room for samples.
+Wave* MadeWave(void* block, Project* project, const char* name, std::uint8_t samplesPad = 0, bool tell = true) {
   auto* wave = static_cast<Wave*>(block);
   if (wave != nullptr && ObjectSize(wave) <= sizeof(Wave) + samplesPad) {
     FreeModelObject(wave);
     wave = nullptr;
   }
   if (wave == nullptr) {
-    ReportNoRoom(name);
+    if (tell) ReportNoRoom(name);
     return nullptr;
   }
   InitWave(wave);
@@ -68,10 +68,20 @@ Wave* MadeWave(void* block, Project* project, const char* name, std::uint8_t sam
 
 }  // namespace
 
+namespace {
+
+std::int64_t WaveObjectSize(std::int32_t dataSize) {
+  return dataSize == kWholeFreeBlock ? kLargestBlock : static_cast<std::int64_t>(sizeof(Wave)) + std::max(dataSize, 0);
+}
+
+}  // namespace
+
 Wave* NewWave(Project* project, const char* name, std::int32_t dataSize) {
-  const std::int64_t size = dataSize == kWholeFreeBlock ? kLargestBlock
-                                                        : static_cast<std::int64_t>(sizeof(Wave)) + std::max(dataSize, 0);
-  return MadeWave(TheObjectMemory().NewObject(kWaveCode, size), project, name);
+  return MadeWave(TheObjectMemory().NewObject(kWaveCode, WaveObjectSize(dataSize)), project, name);
+}
+
+Wave* NewWaveUntold(Project* project, const char* name, std::int32_t dataSize) {
+  return MadeWave(TheObjectMemory().NewObject(kWaveCode, WaveObjectSize(dataSize)), project, name, 0, false);
 }
 
 // The header's alignment alone would leave the samples up to 7 bytes off

@@ -52,6 +52,9 @@ static_assert(std::is_trivially_copyable_v<Wave>);
 // A wave with room for `dataSize` sample bytes (kWholeFreeBlock: the largest
 // free block); with a name it is named, and linked when a project is given.
 Wave* NewWave(Project* project, const char* name, std::int32_t dataSize);
+// The same without telling the user when there is no room: for a caller
+// that says so in its own words.
+Wave* NewWaveUntold(Project* project, const char* name, std::int32_t dataSize);
 // A NewWave whose samples lie in memory page for page like the file's
 // sample data beginning at byte `fileDataStart` (exactly when it is even,
 // behind a pad the wave keeps), for a load that reads them straight into

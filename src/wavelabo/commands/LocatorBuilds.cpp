@@ -11,6 +11,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
+#include "model/objects/CommonMessage.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
 #include "model/edits/InsertSequencePart.h"
@@ -37,20 +38,6 @@ namespace {
 
 constexpr double kNoteGapSeconds = 0.015;
 constexpr int kMostNotes = 128;
-
-// Dialog values kept for the program run.
-std::int32_t peakSensitivity = 2;
-std::int32_t peakOverwrite = kSwitchFieldOn;
-std::int8_t programFirstKey = 0;
-std::int32_t programEndsAtNext = kSwitchFieldOn;
-SliceSettings slicing;
-std::int32_t sequenceLoopLength = 3840;
-std::int8_t gridFillKey = -1;
-std::int8_t sequenceCreatesPart = kSwitchFieldOn;
-char splitNames[12] = "";
-std::int32_t splitThreshold = -36;
-
-
 
 bool InRange(const Wave* wave, int slot, FrameRange range) {
   if (!IsLocatorUsed(wave, slot)) return false;
@@ -108,7 +95,8 @@ int PutPeakLocators(Wave* wave, int sensitivity, bool overwrite) {
   if (wave == nullptr) return 0;
   if (overwrite) ClearWaveLocators(wave);
   std::int32_t peaks[kMostPeaks];
-  const int count = FindPeaks(wave, peaks, sensitivity, true);
+  int count = 0;
+  if (FindPeaks(wave, peaks, sensitivity, true, count) == WaveOutcome::kNoRoom) CommonMessage(kOutOfMemoryMessage);
   // A full table simply takes no more.
   for (int i = 0; i < count; ++i) AddLocator(wave, nullptr, peaks[i]);
   return count;
@@ -142,10 +130,10 @@ Program* CreateProgramFromLocators(Patch* patch, const char* name, bool ask) {
   if (patch == nullptr || patch->wave == nullptr) return nullptr;
   if (!ask) return BuildProgramFromLocators(patch, name, 0, true);
   FramedUpdate dialog;
-  InitMidiData1Field(*AddUpdater(dialog), "First Key", &programFirstKey, 'K');
-  InitIntSwitchField(*AddUpdater(dialog), "Patches end at next loc.", &programEndsAtNext);
+  InitMidiData1Field(*AddUpdater(dialog), "First Key", &Remembered().programFirstKey, 'K');
+  InitIntSwitchField(*AddUpdater(dialog), "Patches end at next loc.", &Remembered().programEndsAtNext);
   if (!Confirmed(dialog, "Create Program using Locators")) return nullptr;
-  return BuildProgramFromLocators(patch, name, programFirstKey, programEndsAtNext != 0);
+  return BuildProgramFromLocators(patch, name, Remembered().programFirstKey, Remembered().programEndsAtNext != 0);
 }
 
 Sequence* BuildLocatorSequence(Patch* patch, const char* name) {
@@ -225,6 +213,7 @@ void SliceLoop(Patch* patch) {
   static constexpr char kActions[3][16] = {"Off", "Pitch to Tempo", "Tempo to Loop"};
   char sensitivities[5][16] = {};
   for (int i = 0; i < 5; ++i) std::snprintf(sensitivities[i], sizeof sensitivities[i], "%s", kSensitivityNames[i]);
+  SliceSettings& slicing = Remembered().slicing;
   FramedUpdate dialog;
   InitPositionField(*AddUpdater(dialog), "Loop length", &slicing.loopLength, kLength);
   InitIntListField(*AddUpdater(dialog), "Action", &slicing.action, kActions, 3, 16, 0);
@@ -232,8 +221,8 @@ void SliceLoop(Patch* patch) {
     InitIntListField(*AddUpdater(dialog), "Peak Sensitivity", &slicing.sensitivity, sensitivities, 5, 16, 0);
   }
   InitMidiData1Field(*AddUpdater(dialog), "Program first key", &slicing.firstKey, 'K');
-  InitByteListField(*AddUpdater(dialog), "Mixdesk channel", &slicing.channel, project->mixer.names[0], kMixerStripCount,
-                    kMixerStripNameSize, 0);
+  InitByteListField(*AddUpdater(dialog), "Mixdesk channel", &slicing.channel, project->mixer.names[0],
+                    kMixerStripCount, kMixerStripNameSize, 0);
   InitIntSwitchField(*AddUpdater(dialog), "Create new Part", &slicing.createPart);
   if (!Confirmed(dialog, PatchDisplayName(patch))) return;
   SliceLoopWith(patch, slicing);
@@ -269,11 +258,11 @@ void AnalyzePeaks() {
   char texts[5][16] = {};
   for (int i = 0; i < 5; ++i) std::snprintf(texts[i], sizeof texts[i], "%s", kSensitivityNames[i]);
   FramedUpdate dialog;
-  InitIntListField(*AddUpdater(dialog), "Sensitivity", &peakSensitivity, texts, 5, 16, 0);
+  InitIntListField(*AddUpdater(dialog), "Sensitivity", &Remembered().peakSensitivity, texts, 5, 16, 0);
   const bool hasLocators = CountLocators(wave) > 0;
-  if (hasLocators) InitIntSwitchField(*AddUpdater(dialog), "Overwrite", &peakOverwrite);
+  if (hasLocators) InitIntSwitchField(*AddUpdater(dialog), "Overwrite", &Remembered().peakOverwrite);
   if (!Confirmed(dialog, "Analyze Peaks")) return;
-  PutPeakLocators(wave, peakSensitivity, hasLocators && peakOverwrite != 0);
+  PutPeakLocators(wave, Remembered().peakSensitivity, hasLocators && Remembered().peakOverwrite != 0);
   SetWaveLaboPatch(TheWaveLabo(), WindowPatch());
 }
 
@@ -295,21 +284,22 @@ void CreateSequenceFromLocators() {
   Wave* wave = patch->wave;
   char name[16] = "";
   std::snprintf(name, sizeof name, "%s", wave->name);
+  WaveLaboDialogValues& kept = Remembered();
   FramedUpdate dialog;
   InitTextField(*AddUpdater(dialog), "Sequence name", name, 15);
-  InitPositionField(*AddUpdater(dialog), "Loop length", &sequenceLoopLength, kLength);
-  InitMidiData1Field(*AddUpdater(dialog), "Current Grid fill key", &gridFillKey, 'k');
-  InitByteSwitchField(*AddUpdater(dialog), "Create new Part", &sequenceCreatesPart);
+  InitPositionField(*AddUpdater(dialog), "Loop length", &kept.sequenceLoopLength, kLength);
+  InitMidiData1Field(*AddUpdater(dialog), "Current Grid fill key", &kept.gridFillKey, 'k');
+  InitByteSwitchField(*AddUpdater(dialog), "Create new Part", &kept.sequenceCreatesPart);
   if (!Confirmed(dialog, "Create Sequence using Locators")) return;
   const double frames = SelectionOrWave(wave).Length();
   double ratio = 1.0;
-  if (sequenceLoopLength < kEndless && sequenceLoopLength > 0 && wave->sampleRate > 0) {
-    ratio = (frames / wave->sampleRate * project->tempo / 60000.0 * 960.0) / sequenceLoopLength;
+  if (kept.sequenceLoopLength < kEndless && kept.sequenceLoopLength > 0 && wave->sampleRate > 0) {
+    ratio = (frames / wave->sampleRate * project->tempo / 60000.0 * 960.0) / kept.sequenceLoopLength;
   }
   Sequence* sequence = WithPitch(patch, RatioFixed(ratio), [&] { return BuildLocatorSequence(patch, name); });
   if (sequence == nullptr) return;
-  if (gridFillKey >= 0 && project->grid != nullptr) MatchToGrid(sequence, project->grid, gridFillKey);
-  if (sequenceCreatesPart != 0) PutSequencePart(sequence, MakePlayerId(kPatchKind, patch->word));
+  if (kept.gridFillKey >= 0 && project->grid != nullptr) MatchToGrid(sequence, project->grid, kept.gridFillKey);
+  if (kept.sequenceCreatesPart != 0) PutSequencePart(sequence, MakePlayerId(kPatchKind, patch->word));
 }
 
 void SliceLoopInWaveLabo() { SliceLoop(WindowPatch()); }
@@ -322,10 +312,10 @@ void SplitMultisample() {
     return;
   }
   FramedUpdate dialog;
-  InitTextField(*AddUpdater(dialog), "New Names", splitNames, 11);
-  InitIntField(*AddUpdater(dialog), "Treshold (dB)", &splitThreshold, -96, 0);
+  InitTextField(*AddUpdater(dialog), "New Names", Remembered().splitNames, 11);
+  InitIntField(*AddUpdater(dialog), "Treshold (dB)", &Remembered().splitThreshold, -96, 0);
   if (!Confirmed(dialog, "Splitup Multisample")) return;
-  SplitWaveAtLocators(wave, splitNames, splitThreshold);
+  SplitWaveAtLocators(wave, Remembered().splitNames, Remembered().splitThreshold);
 }
 
 }  // namespace velto

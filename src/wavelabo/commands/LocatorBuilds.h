@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "controls/updaters/Updater.h"
+#include "wavelabo/window/WaveLaboDialogValues.h"
 
 namespace velto {
 
@@ -36,14 +37,6 @@ Sequence* BuildLocatorSequence(Patch* patch, const char* name);
 // 40 .. 500 BPM (thousandths).
 std::int32_t TempoToLoop(std::int32_t frames, std::int32_t rate, std::int32_t loopTicks);
 
-struct SliceSettings {
-  std::int32_t loopLength = 3840;  // ticks
-  std::int32_t action = 0;         // 0 "Off", 1 "Pitch to Tempo", 2 "Tempo to Loop"
-  std::int32_t sensitivity = 2;    // used when the range has no locators
-  std::int8_t firstKey = 36;       // the key of the first slice
-  std::int8_t channel = 0;         // the mixing-desk channel the slices play through
-  std::int32_t createPart = kSwitchFieldOn;
-};
 // Slices the patch's wave at its locators (found first when the range has
 // none) into a program from the first key on, and with createPart a part
 // playing it in rhythm. The program, null when nothing was made.

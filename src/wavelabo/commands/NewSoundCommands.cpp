@@ -22,6 +22,7 @@
 #include "shell/fields/PositionText.h"
 #include "sound/fields/SoundFields.h"
 #include "wavelabo/commands/WaveFunctionCommands.h"
+#include "wavelabo/commands/WaveJob.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/processing/WaveFunctions.h"
 #include "wavelabo/processing/WaveRange.h"
@@ -30,41 +31,26 @@
 namespace velto {
 namespace {
 
-// Dialog values kept for the program run.
-TimeStretchSettings stretch;
-std::int32_t stretchLoopLength = 3840;
-std::int32_t sourceTempo = 120000;
-std::int32_t targetTempo = 120000;
-std::int16_t waveForm = 0;
-std::int16_t waveSymmetry = 50;
-std::int32_t waveLength = 512;
-std::int32_t passSection = 0;
-std::int32_t passChannel = 0;
-std::int32_t passSlot = 0;
-std::int32_t passMode = 0;
-std::int32_t passKeepMono = 0;
-bool passNoteShown = false;
-
 // The fields of the "TimeStretch" dialog, in order.
 constexpr int kFactorField = 0;
 constexpr int kWorkFrequencyField = 1;
 constexpr int kRampingField = 2;
 
-
 // The factor that makes the range last the loop length at the project tempo.
 void FitLoop(FramedUpdate& dialog, std::int32_t ticks) {
+  WaveLaboDialogValues& kept = Remembered();
   const Wave* wave = WindowWave();
   const Project* project = CurrentProject();
   if (wave == nullptr || project == nullptr) return;
-  stretchLoopLength = ticks;
-  sourceTempo = LoopTempo(ticks, SelectionOrWave(wave).Length(), wave->sampleRate);
-  targetTempo = project->tempo;
+  kept.stretchLoopLength = ticks;
+  kept.sourceTempo = LoopTempo(ticks, SelectionOrWave(wave).Length(), wave->sampleRate);
+  kept.targetTempo = project->tempo;
   double pitch = 1.0;
   if (WindowPatch()->pitchRatio != kUnitPitch) {
     Question_yn("Take this patch's pitch into account ?");
     if (AnswerKey() == kYesKey) pitch = WindowPatch()->pitchRatio / static_cast<double>(kUnitPitch);
   }
-  SetUpdaterValue(dialog.fields[kFactorField], StretchFactor(sourceTempo, targetTempo, pitch));
+  SetUpdaterValue(dialog.fields[kFactorField], StretchFactor(kept.sourceTempo, kept.targetTempo, pitch));
 }
 
 std::int32_t BeatsPerBar() {
@@ -73,12 +59,13 @@ std::int32_t BeatsPerBar() {
 }
 
 void CalculateByTempi(FramedUpdate& stretchDialog) {
+  WaveLaboDialogValues& kept = Remembered();
   FramedUpdate dialog;
-  InitTempoField(*AddUpdater(dialog), "Original Tempo", &sourceTempo);
-  InitTempoField(*AddUpdater(dialog), "New Tempo", &targetTempo);
+  InitTempoField(*AddUpdater(dialog), "Original Tempo", &kept.sourceTempo);
+  InitTempoField(*AddUpdater(dialog), "New Tempo", &kept.targetTempo);
   RunFramedUpdate(dialog, -1, -1, "Calculate Factor");
   if (dialog.resultByte != kFramedUpdateOk) return;
-  SetUpdaterValue(stretchDialog.fields[kFactorField], StretchFactor(sourceTempo, targetTempo, 1.0));
+  SetUpdaterValue(stretchDialog.fields[kFactorField], StretchFactor(kept.sourceTempo, kept.targetTempo, 1.0));
 }
 
 void StretchCalculator(FramedUpdate& dialog) {
@@ -92,10 +79,10 @@ void StretchCalculator(FramedUpdate& dialog) {
     case 2: {
       if (WindowWave() == nullptr) return;
       FramedUpdate lengthDialog;
-      InitPositionField(*AddUpdater(lengthDialog), "Loop length", &stretchLoopLength, kLength);
+      InitPositionField(*AddUpdater(lengthDialog), "Loop length", &Remembered().stretchLoopLength, kLength);
       RunFramedUpdate(lengthDialog, -1, -1, nullptr);
       // Cancel restores the value, which is fitted all the same.
-      return FitLoop(dialog, stretchLoopLength);
+      return FitLoop(dialog, Remembered().stretchLoopLength);
     }
     case 3: return CalculateByTempi(dialog);
     case 5:
@@ -112,9 +99,9 @@ void StretchCalculator(FramedUpdate& dialog) {
 
 bool AskStretch() {
   FramedUpdate dialog;
-  InitPercentField(*AddUpdater(dialog), "Factor", &stretch.factor, 1000, 10000, 100000, 2);
-  InitIntField(*AddUpdater(dialog), "Work Frequency (Hz)", &stretch.workFrequency, 1, 8000);
-  InitPercentField(*AddUpdater(dialog), "Ramping", &stretch.ramping, 0, 100, 49, 0);
+  InitPercentField(*AddUpdater(dialog), "Factor", &Remembered().stretch.factor, 1000, 10000, 100000, 2);
+  InitIntField(*AddUpdater(dialog), "Work Frequency (Hz)", &Remembered().stretch.workFrequency, 1, 8000);
+  InitPercentField(*AddUpdater(dialog), "Ramping", &Remembered().stretch.ramping, 0, 100, 49, 0);
   SetExtraButton(dialog, nullptr, StretchCalculator, kToggleButton);
   SetHelpKeyText(dialog, "WaveLabo:TimeStretch");  // its section of the documentation
   RunFramedUpdate(dialog, -1, -1, "TimeStretch");
@@ -124,14 +111,14 @@ bool AskStretch() {
 bool AskPlugInPass(const Wave* wave) {
   static constexpr char kModes[4][16] = {"Fix", "Mix", "Resize", "New Patch"};
   FramedUpdate dialog;
-  InitIntFieldFromOne(*AddUpdater(dialog), "Section", &passSection, 0, kMixerSectionCount - 1);
-  InitIntFieldFromOne(*AddUpdater(dialog), "Channel", &passChannel, 0, kMixerStripCount - 1);
-  InitIntFieldFromOne(*AddUpdater(dialog), "Slot", &passSlot, 0, kMixerSlotCount - 1);
-  InitIntListField(*AddUpdater(dialog), "Result Mode", &passMode, kModes, 4, 16, 0);
+  InitIntFieldFromOne(*AddUpdater(dialog), "Section", &Remembered().passSection, 0, kMixerSectionCount - 1);
+  InitIntFieldFromOne(*AddUpdater(dialog), "Channel", &Remembered().passChannel, 0, kMixerStripCount - 1);
+  InitIntFieldFromOne(*AddUpdater(dialog), "Slot", &Remembered().passSlot, 0, kMixerSlotCount - 1);
+  InitIntListField(*AddUpdater(dialog), "Result Mode", &Remembered().passMode, kModes, 4, 16, 0);
   if (wave->channels == 1) {
-    InitIntSwitchField(*AddUpdater(dialog), "Keep Mono", &passKeepMono);
+    InitIntSwitchField(*AddUpdater(dialog), "Keep Mono", &Remembered().passKeepMono);
   } else {
-    passKeepMono = 0;
+    Remembered().passKeepMono = 0;
   }
   return Confirmed(dialog, "Process through MixDesk PlugIn");
 }
@@ -145,17 +132,20 @@ void FxedName(const Wave* wave, char (&name)[16]) {
 
 // One pass: true when the dialog loop ends (accepted, or refused for good).
 bool PassThroughSlot(AudioPlugIn& instance) {
-  const auto mode = static_cast<PlugInResult>(std::clamp(passMode, 0, 3));
+  const auto mode = static_cast<PlugInResult>(std::clamp(Remembered().passMode, 0, 3));
   // No block of the engine may run the instance meanwhile.
   const bool wasRunning = PauseEngineForOffline();
   bool done = false;
-  if (RenderThroughPlugIn(WindowWave(), instance, mode, passKeepMono != 0) != nullptr) {
+  WaveResult result;
+  if (RenderForUser(result, WindowWave()->name, [&](WaveResult& r, WaveProgress& progress) {
+        return RenderThroughPlugIn(WindowWave(), instance, mode, Remembered().passKeepMono != 0, r, progress);
+      })) {
     if (mode == PlugInResult::kNewPatch) {
       char name[16] = "";
       FxedName(WindowWave(), name);
-      done = AcceptResult(name);
+      done = AcceptResult(result, name);
     } else {
-      done = AcceptResult(nullptr);
+      done = AcceptResult(result, nullptr);
     }
   }
   // Its delay lines and filters keep nothing of the offline pass.
@@ -167,13 +157,14 @@ bool PassThroughSlot(AudioPlugIn& instance) {
 }  // namespace
 
 void ProcessThroughPlugIn() {
+  WaveLaboDialogValues& kept = Remembered();
   if (WindowWave() == nullptr) return;
   while (AskPlugInPass(WindowWave())) {
-    if (!passNoteShown) {
-      passNoteShown = true;
+    if (!kept.passNoteShown) {
+      kept.passNoteShown = true;
       Message("Note that this function uses the raw wave data, and not any patch parameter\nThis may influence the results !");
     }
-    AudioPlugIn* instance = MixerSlotPlugin(CurrentProject(), passSection, passChannel, passSlot);
+    AudioPlugIn* instance = MixerSlotPlugin(CurrentProject(), kept.passSection, kept.passChannel, kept.passSlot);
     if (instance == nullptr) continue;
     StopWaveLaboPreview();
     if (PassThroughSlot(*instance)) return;
@@ -185,22 +176,32 @@ void TimeStretchWave() {
   if (!HasFramesOrSaysSo(WindowWave())) return;
   while (AskStretch()) {
     StopWaveLaboPreview();
-    if (RenderTimeStretch(WindowWave(), stretch) != nullptr && AcceptResult(nullptr)) return;
+    WaveResult result;
+    const bool made = RenderForUser(result, WindowWave()->name, [](WaveResult& r, WaveProgress& progress) {
+      return RenderTimeStretch(WindowWave(), Remembered().stretch, r, progress);
+    });
+    if (made && AcceptResult(result, nullptr)) return;
   }
 }
 
 void CreateWaveForm() {
   FramedUpdate dialog;
   static constexpr char kForms[5][16] = {"Sine", "Block/Pulse", "Saw/Triangle", "Noise", "Silence"};
-  InitWordListField(*AddUpdater(dialog), "Form", &waveForm, kForms, 5, 16, 0);
-  InitWordField(*AddUpdater(dialog), "Symmetry", &waveSymmetry, 0, 100);
-  InitLengthField(*AddUpdater(dialog), "Length", &waveLength, 0, 2147483647, 44100);
+  InitWordListField(*AddUpdater(dialog), "Form", &Remembered().waveForm, kForms, 5, 16, 0);
+  InitWordField(*AddUpdater(dialog), "Symmetry", &Remembered().waveSymmetry, 0, 100);
+  InitLengthField(*AddUpdater(dialog), "Length", &Remembered().waveLength, 0, 2147483647, 44100);
   RunFramedUpdate(dialog, -1, -1, "Create Wave");
   if (dialog.resultByte != kFramedUpdateOk) return;
   StopWaveLaboPreview();
-  const auto form = static_cast<WaveForm>(std::clamp<std::int16_t>(waveForm, 0, 4));
-  if (RenderWaveForm(form, waveSymmetry, waveLength) == nullptr) return;
-  AcceptResult(kWaveFormNames[static_cast<int>(form)]);
+  const auto form = static_cast<WaveForm>(std::clamp<std::int16_t>(Remembered().waveForm, 0, 4));
+  const char* name = kWaveFormNames[static_cast<int>(form)];
+  WaveResult result;
+  if (!RenderForUser(result, name, [&](WaveResult& r, WaveProgress&) {
+        return RenderWaveForm(form, Remembered().waveSymmetry, Remembered().waveLength, r);
+      })) {
+    return;
+  }
+  (void)AcceptResult(result, name);  // a refused wave is simply not made
 }
 
 }  // namespace velto

@@ -25,23 +25,14 @@
 #include "sound/fields/SoundFields.h"
 #include "sound/patch/PatchEditor.h"
 #include "wavelabo/commands/LocatorBuilds.h"
+#include "wavelabo/commands/WaveJob.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
-#include "wavelabo/processing/ResultWriter.h"
 #include "wavelabo/processing/WaveFunctions.h"
 #include "wavelabo/processing/WaveReplace.h"
 #include "wavelabo/window/WaveLaboWindow.h"
 
 namespace velto {
 namespace {
-
-// Dialog values kept for the program run.
-GainFadeSettings gainFade;
-std::int32_t crossFadeLength = 0;
-std::int16_t mixSource = 0;
-std::int16_t mixBalance = 50;
-std::int16_t mixGain = 0;
-std::int32_t repeatCount = 1;
-
 
 // The window shows its patch again, its wave drawn anew.
 void ShowWindowPatch(Patch* patch) {
@@ -70,19 +61,18 @@ void OfferedName(const Wave* result, const char* given, char (&name)[16]) {
 // The result under the name the user gives it in "New Name", played by a
 // new patch made like `patch` (`emptyPatch`: by `patch` itself, its points
 // reset); false when refused and deleted.
-bool AcceptUnderNewName(Patch* patch, const char* given, bool emptyPatch) {
-  Wave* result = TheResultWriter().wave;
+bool AcceptUnderNewName(WaveResult& made, Patch* patch, const char* given, bool emptyPatch) {
   char name[16] = "";
-  OfferedName(result, given, name);
+  OfferedName(made.Get(), given, name);
   Patch* player = nullptr;
   if (AskNewName(name)) {
     player = emptyPatch ? patch : patch != nullptr ? CopyPatch(patch, nullptr) : NewPatch(CurrentProject(), true);
   }
   if (player == nullptr) {
-    DeleteResult();
+    made.Drop();
     return false;
   }
-  result = ReleaseResult();
+  Wave* result = made.Release();
   RenameWave(result, name);
   SetPatchWave(player, result, emptyPatch);
   result->flags |= kWaveChanged;
@@ -92,6 +82,14 @@ bool AcceptUnderNewName(Patch* patch, const char* given, bool emptyPatch) {
   return true;
 }
 
+// `render(result, progress)` on the window's wave under the status box,
+// its outcome told: true when the result is there to accept.
+template <class Render>
+bool RenderWindowWave(WaveResult& result, Render render) {
+  const Wave* wave = WindowWave();
+  return RenderForUser(result, wave != nullptr ? wave->name : nullptr, render);
+}
+
 // A function with a dialog: asks, renders and accepts until the result is
 // in place or the dialog is cancelled; a result that could not be made or
 // was refused asks again.
@@ -99,7 +97,8 @@ template <class Ask, class Render>
 void RunWithDialog(Ask ask, Render render) {
   while (ask()) {
     StopWaveLaboPreview();
-    if (render() != nullptr && AcceptResult(nullptr)) return;
+    WaveResult result;
+    if (RenderWindowWave(result, render) && AcceptResult(result, nullptr)) return;
   }
 }
 
@@ -108,9 +107,9 @@ template <class Render>
 void RunOnce(Render render) {
   if (WindowWave() == nullptr) return;
   StopWaveLaboPreview();
-  if (render() != nullptr) AcceptResult(nullptr);
+  WaveResult result;
+  if (RenderWindowWave(result, render)) (void)AcceptResult(result, nullptr);  // a refusal has been answered
 }
-
 
 // The loop of the window's patch as frames of its wave: an unset point
 // counts as the wave's end.
@@ -121,32 +120,32 @@ FrameRange PatchLoop(const Patch& patch) {
 
 }  // namespace
 
-bool AcceptResult(const char* newName) {
+bool AcceptResult(WaveResult& result, const char* newName) {
   Patch* patch = WindowPatch();
-  if (TheResultWriter().wave == nullptr) return false;
+  if (result.Get() == nullptr) return false;
   // The program's end stopped the function: what it made so far is no
   // result the user asked for, and the wave stays as it was.
   if (ProgramAskedToEnd()) {
-    DeleteResult();
+    result.Drop();
     return false;
   }
-  if (newName != nullptr) return AcceptUnderNewName(patch, newName, false);
-  if (patch == nullptr || patch->wave == nullptr) return AcceptUnderNewName(patch, nullptr, true);
-  PutResultInPlace(patch->wave);
+  if (newName != nullptr) return AcceptUnderNewName(result, patch, newName, false);
+  if (patch == nullptr || patch->wave == nullptr) return AcceptUnderNewName(result, patch, nullptr, true);
+  PutResultInPlace(result, patch->wave);
   KeepWaveLaboView(TheWaveLabo(), patch);
   return true;
 }
 
 void NormalizeWave() {
-  RunOnce([] { return RenderNormalized(WindowWave()); });
+  RunOnce([](WaveResult& result, WaveProgress& progress) { return RenderNormalized(WindowWave(), result, progress); });
 }
 
 void MuteWave() {
-  RunOnce([] { return RenderMuted(WindowWave()); });
+  RunOnce([](WaveResult& result, WaveProgress& progress) { return RenderMuted(WindowWave(), result, progress); });
 }
 
 void ReverseWave() {
-  RunOnce([] { return RenderReversed(WindowWave()); });
+  RunOnce([](WaveResult& result, WaveProgress& progress) { return RenderReversed(WindowWave(), result, progress); });
 }
 
 void GainFadeWave() {
@@ -155,12 +154,14 @@ void GainFadeWave() {
   RunWithDialog(
       [] {
         FramedUpdate dialog;
-        InitIntField(*AddUpdater(dialog), "Start Gain (dB)", &gainFade.startDb, -192, 192);
-        InitIntField(*AddUpdater(dialog), "End Gain (dB)", &gainFade.endDb, -192, 192);
-        InitIntSwitchField(*AddUpdater(dialog), "Use FX clipping", &gainFade.fxClipping);
+        InitIntField(*AddUpdater(dialog), "Start Gain (dB)", &Remembered().gainFade.startDb, -192, 192);
+        InitIntField(*AddUpdater(dialog), "End Gain (dB)", &Remembered().gainFade.endDb, -192, 192);
+        InitIntSwitchField(*AddUpdater(dialog), "Use FX clipping", &Remembered().gainFade.fxClipping);
         return Confirmed(dialog, "Gainin'");
       },
-      [] { return RenderGainFade(WindowWave(), gainFade); });
+      [](WaveResult& result, WaveProgress& progress) {
+        return RenderGainFade(WindowWave(), Remembered().gainFade, result, progress);
+      });
 }
 
 void CrossFadeLoop() {
@@ -173,14 +174,17 @@ void CrossFadeLoop() {
     return;
   }
   const double rate = WindowWave()->sampleRate * (static_cast<double>(patch->pitchRatio) / kUnitPitch) + 0.5;
+  std::int32_t& length = Remembered().crossFadeLength;
   RunWithDialog(
       [&] {
-        crossFadeLength = std::clamp(crossFadeLength, 1, limit);
+        length = std::clamp(length, 1, limit);
         FramedUpdate dialog;
-        InitLengthField(*AddUpdater(dialog), "", &crossFadeLength, 1, limit, static_cast<std::int32_t>(rate));
+        InitLengthField(*AddUpdater(dialog), "", &length, 1, limit, static_cast<std::int32_t>(rate));
         return Confirmed(dialog, "CrossFade Length");
       },
-      [&] { return RenderCrossFade(WindowWave(), loop.start, loop.end, crossFadeLength); });
+      [&](WaveResult& result, WaveProgress& progress) {
+        return RenderCrossFade(WindowWave(), loop.start, loop.end, length, result, progress);
+      });
 }
 
 void CopyWaveTo() {
@@ -188,20 +192,28 @@ void CopyWaveTo() {
   if (wave == nullptr) return;
   StopWaveLaboPreview();
   char name[16] = "";
-  if (RenderCopy(wave, name) != nullptr) AcceptResult(name);
+  WaveResult result;
+  if (RenderWindowWave(result, [&](WaveResult& r, WaveProgress& progress) {
+        return RenderCopy(wave, name, r, progress);
+      })) {
+    (void)AcceptResult(result, name);  // a refused copy is simply not made
+  }
 }
 
 void MixWaveWith() {
   if (WindowWave() == nullptr) return;
+  WaveLaboDialogValues& kept = Remembered();
   RunWithDialog(
-      [] {
+      [&kept] {
         FramedUpdate dialog;
-        if (!InitWaveField(*AddUpdater(dialog), "Mix source with ", &mixSource, 0)) return false;
-        InitWordField(*AddUpdater(dialog), "Balance (%)", &mixBalance, 0, 100);
-        InitWordField(*AddUpdater(dialog), "Gain (dB)", &mixGain, kMixGainDbLimits.first, kMixGainDbLimits.second);
-        return Confirmed(dialog, nullptr) && NthWave(mixSource) != nullptr;
+        if (!InitWaveField(*AddUpdater(dialog), "Mix source with ", &kept.mixSource, 0)) return false;
+        InitWordField(*AddUpdater(dialog), "Balance (%)", &kept.mixBalance, 0, 100);
+        InitWordField(*AddUpdater(dialog), "Gain (dB)", &kept.mixGain, kMixGainDbLimits.first, kMixGainDbLimits.second);
+        return Confirmed(dialog, nullptr) && NthWave(kept.mixSource) != nullptr;
       },
-      [] { return RenderMix(WindowWave(), {NthWave(mixSource), mixBalance, mixGain}); });
+      [&kept](WaveResult& result, WaveProgress& progress) {
+        return RenderMix(WindowWave(), {NthWave(kept.mixSource), kept.mixBalance, kept.mixGain}, result, progress);
+      });
 }
 
 void CropToPlayed() {
@@ -229,8 +241,10 @@ void CropWave(std::int32_t a, std::int32_t b) {
   Wave* wave = WindowWave();
   if (wave == nullptr) return;
   StopWaveLaboPreview();
-  if (RenderCrop(wave, a, b) != nullptr) {
-    AcceptResult(nullptr);
+  WaveResult result;
+  const auto crop = [&](WaveResult& r, WaveProgress& progress) { return RenderCrop(wave, a, b, r, progress); };
+  if (RenderWindowWave(result, crop)) {
+    (void)AcceptResult(result, nullptr);  // a refusal has been answered
     return;
   }
   Question_yn("Force Crop ? (No Undo !)");
@@ -241,7 +255,7 @@ void CropWave(std::int32_t a, std::int32_t b) {
 }
 
 void DeleteWaveSelection() {
-  RunOnce([] { return RenderDeleted(WindowWave()); });
+  RunOnce([](WaveResult& result, WaveProgress&) { return RenderDeleted(WindowWave(), result); });
 }
 
 void RepeatWaveSelection() {
@@ -251,10 +265,12 @@ void RepeatWaveSelection() {
   RunWithDialog(
       [] {
         FramedUpdate dialog;
-        InitIntField(*AddUpdater(dialog), "", &repeatCount, 1, 32767);
+        InitIntField(*AddUpdater(dialog), "", &Remembered().repeatCount, 1, 32767);
         return Confirmed(dialog, "Repeat count");
       },
-      [] { return RenderRepeated(WindowWave(), repeatCount); });
+      [](WaveResult& result, WaveProgress& progress) {
+        return RenderRepeated(WindowWave(), Remembered().repeatCount, result, progress);
+      });
 }
 
 void ShowDspMenu() {

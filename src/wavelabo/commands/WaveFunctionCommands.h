@@ -8,6 +8,8 @@
 
 namespace velto {
 
+class WaveResult;
+
 // The pop-up of the menu title "DSP Funx" and the key D.
 void ShowDspMenu();
 
@@ -28,10 +30,10 @@ void TimeStretchWave();
 void CreateWaveForm();
 void ProcessThroughPlugIn();
 
-// Puts the result of the processing frame in place: with a name as a new
-// wave played by a new patch (its name asked in "New Name"), without one in
-// place of the window's wave. False when it was refused and deleted, or
-// dropped because the program is asked to end.
-bool AcceptResult(const char* newName);
+// Puts a wave function's result in place: with a name as a new wave played
+// by a new patch (its name asked in "New Name"), without one in place of
+// the window's wave. False when it was refused and deleted, or dropped
+// because the program is asked to end.
+bool AcceptResult(WaveResult& result, const char* newName);
 
 }  // namespace velto

@@ -1,3 +1,4 @@
+#include "wavelabo/commands/CommandContext.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 
 #include <algorithm>
@@ -40,12 +41,6 @@ namespace velto {
 namespace {
 
 constexpr std::int32_t kFreeSortKey = std::numeric_limits<std::int32_t>::max();
-
-// Dialog values kept for the program run.
-std::int32_t betweenFrom = 0;
-std::int32_t betweenTo = 0;
-std::int32_t everyFrames = 1;
-char everyLabel[8] = "";
 
 WaveLaboWindow& Window() { return TheWaveLabo(); }
 Wave* EditedWave() { return Window().patch != nullptr ? Window().patch->wave : nullptr; }
@@ -307,12 +302,12 @@ void SelectBetweenLocators() {
   Wave* wave = EditedWave();
   if (wave == nullptr) return CommonMessage(kNoCurrentWave);
   FramedUpdate dialog;
-  InitLocatorField(*AddUpdater(dialog), "From", &betweenFrom, wave, kLocatorStart);
-  InitLocatorField(*AddUpdater(dialog), "To", &betweenTo, wave, kLocatorEnd);
+  InitLocatorField(*AddUpdater(dialog), "From", &Remembered().betweenFrom, wave, kLocatorStart);
+  InitLocatorField(*AddUpdater(dialog), "To", &Remembered().betweenTo, wave, kLocatorEnd);
   RunFramedUpdate(dialog, -1, -1, nullptr);
   if (dialog.resultByte != kFramedUpdateOk) return;
-  const std::int32_t a = LocatorPosition(wave, betweenFrom, kLocatorStart);
-  const std::int32_t b = LocatorPosition(wave, betweenTo, kLocatorEnd);
+  const std::int32_t a = LocatorPosition(wave, Remembered().betweenFrom, kLocatorStart);
+  const std::int32_t b = LocatorPosition(wave, Remembered().betweenTo, kLocatorEnd);
   if (a == b) return;
   wave->selectionStart = std::min(a, b);
   wave->selectionEnd = std::max(a, b);
@@ -333,13 +328,13 @@ void AskAddLocatorsEvery() {
   if (wave == nullptr) return;
   const FrameRange range = SelectionOrWave(wave);
   const std::int32_t span = std::max(range.end - range.start, 1);
-  everyFrames = std::clamp(everyFrames, 1, span);
+  Remembered().everyFrames = std::clamp(Remembered().everyFrames, 1, span);
   FramedUpdate dialog;
-  InitLengthField(*AddUpdater(dialog), "Every", &everyFrames, 1, span, PlayingRate());
-  InitTextField(*AddUpdater(dialog), "Label", everyLabel, 7);
+  InitLengthField(*AddUpdater(dialog), "Every", &Remembered().everyFrames, 1, span, PlayingRate());
+  InitTextField(*AddUpdater(dialog), "Label", Remembered().everyLabel, 7);
   RunFramedUpdate(dialog, -1, -1, "Add Locators");
   if (dialog.resultByte != kFramedUpdateOk) return;
-  AddLocatorsEvery(*wave, everyFrames, everyLabel);
+  AddLocatorsEvery(*wave, Remembered().everyFrames, Remembered().everyLabel);
   Redraw();
 }
 

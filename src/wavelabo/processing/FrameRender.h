@@ -1,15 +1,17 @@
 #pragma once
 // The rendering loop of the wave functions: every frame of a cursor's range
 // from its current frame on (or back to the first) becomes one frame of the
-// result, in blocks, with the progress and its abort question once a block.
+// result, in blocks, the progress told and asked whether to stop once a
+// block.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "wavelabo/processing/ResultWriter.h"
 #include "wavelabo/processing/WaveCursor.h"
+#include "wavelabo/processing/WaveProgress.h"
+#include "wavelabo/processing/WaveResult.h"
 
 namespace velto {
 
@@ -78,49 +80,49 @@ inline void ReadFramePairs(const WaveCursor& c, std::int32_t first, std::int32_t
 // `block(in, out, count, first)` makes `count` frames of left and right
 // values (`out`) from those read (`in`): pair k was read at position
 // first + k, or first - k going backwards. Blocks of at most kRenderBlock
-// frames, the progress and its abort question once a block. True when the
-// range (or the result's room) ended, false when the user aborted. The
+// frames, the progress told and asked once a block. True when the range
+// (or the result's room) ended, false when the progress stopped it. The
 // cursor steps one whole frame at a time. A block that makes its frames
 // from nothing (`kReads` false) gets no frames read.
 template <bool kReads = true, class Block>
-bool RenderBlocks(WaveCursor& c, Block block, bool backwards = false) {
+bool RenderBlocks(WaveCursor& c, WaveResult& result, WaveProgress& progress, Block block, bool backwards = false) {
   std::array<std::int32_t, 2 * kRenderBlock> in{};
   std::array<std::int32_t, 2 * kRenderBlock> out{};
   for (std::int32_t at = WaveCursorPosition(c); at >= 0; at = WaveCursorPosition(c)) {
     const std::int32_t count = std::min(kRenderBlock, backwards ? at + 1 : WaveCursorLength(c) - at);
     if constexpr (kReads) ReadFramePairs(c, at, count, backwards, in.data());
     block(static_cast<const std::int32_t*>(in.data()), out.data(), count, at);
-    const std::int32_t written = AddStereoFrames(out.data(), count);
+    const std::int32_t written = result.AddStereoFrames(out.data(), count);
     SeekWaveCursor(c, backwards ? at - count : at + count, 0);
     if (written < count) return true;
-    if (ShowResultProgress()) return false;
+    if (ReportAndCheckStop(progress, result.Position())) return false;
   }
   return true;
 }
 
 // `make(left, right, position)` gives the frame written for the frame read
 // at `position` of the range. True when the range (or the result's room)
-// ended, false when the user aborted.
+// ended, false when the progress stopped it.
 template <class Make>
-bool RenderFrames(WaveCursor& c, Make make, bool backwards = false) {
+bool RenderFrames(WaveCursor& c, WaveResult& result, WaveProgress& progress, Make make, bool backwards = false) {
   if (c.step != kCursorUnitStep || c.fraction != 0) {
     // Reads between frames: one at a time through the cursor itself.
     while (ReadWaveCursor(c)) {
       const StereoFrame v = make(c.left, c.right, WaveCursorPosition(c));
-      if (!AddStereoToResult(v.left, v.right)) return true;
+      if (!result.AddStereo(v.left, v.right)) return true;
       if (backwards) {
         StepWaveCursorBack(c);
       } else {
         AdvanceWaveCursor(c);
       }
-      NextResultFrame();
-      if (ShowResultProgress()) return false;
+      result.Next();
+      if (ReportAndCheckStop(progress, result.Position())) return false;
     }
     return true;
   }
   const std::int32_t direction = backwards ? -1 : 1;
   return RenderBlocks(
-      c,
+      c, result, progress,
       [&make, direction](const std::int32_t* in, std::int32_t* out, std::int32_t count, std::int32_t first) {
         for (std::int32_t k = 0; k < count; ++k) {
           const StereoFrame v = make(in[2 * k], in[2 * k + 1], first + direction * k);

@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "model/objects/CommonMessage.h"
 #include "model/objects/Wave.h"
 #include "model/sound/WaveSearch.h"
 #include "wavelabo/processing/FrameRender.h"
@@ -69,11 +68,12 @@ std::int32_t Snapped(const Wave* wave, std::int32_t position, FrameRange range) 
 
 }  // namespace
 
-int FindPeaks(const Wave* wave, std::int32_t (&peaks)[kMostPeaks], int sensitivity, bool snap) {
-  if (wave == nullptr || wave->sampleRate <= 0) return 0;
+WaveOutcome FindPeaks(const Wave* wave, std::int32_t (&peaks)[kMostPeaks], int sensitivity, bool snap, int& count) {
+  count = 0;
+  if (wave == nullptr || wave->sampleRate <= 0) return WaveOutcome::kNothingToDo;
   const FrameRange range = SelectionOrWave(wave);
   const std::int32_t r = range.Length();
-  if (r <= 0) return 0;
+  if (r <= 0) return WaveOutcome::kNoSamples;
   const auto m = static_cast<std::int32_t>(wave->sampleRate * 10 / 1000.0 + 0.5);
   const double k = (40000000 / wave->sampleRate) / 1000000.0;
   const double t = sensitivity >= 0 && sensitivity <= 4 ? kThresholdFactors[sensitivity] : 1.250;
@@ -83,16 +83,14 @@ int FindPeaks(const Wave* wave, std::int32_t (&peaks)[kMostPeaks], int sensitivi
     e.resize(static_cast<std::size_t>(r));
     a.resize(static_cast<std::size_t>(r));
   } catch (const std::bad_alloc&) {
-    CommonMessage(kOutOfMemoryMessage);
-    return 0;
+    return WaveOutcome::kNoRoom;
   }
   WaveCursor cursor;
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, false);
   // A format the cursor cannot read has no signal to find attacks in.
-  if (WaveCursorLength(cursor) != r) return 0;
+  if (WaveCursorLength(cursor) != r) return WaveOutcome::kNothingToDo;
   PeakEnvelope(wave, cursor, range.start, e);
   ShortAverage(e, std::max(m, 1), a);
-  int count = 0;
   bool armed = true;
   double f = 0.0;
   for (std::int32_t j = 0; j < r; ++j) {
@@ -110,7 +108,7 @@ int FindPeaks(const Wave* wave, std::int32_t (&peaks)[kMostPeaks], int sensitivi
       armed = true;
     }
   }
-  return count;
+  return WaveOutcome::kDone;
 }
 
 }  // namespace velto

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "kernel/messages/Message.h"
 #include "model/objects/Wave.h"
 #include "model/sound/WaveSearch.h"
 #include "wavelabo/processing/FrameRender.h"
@@ -36,9 +35,10 @@ struct Fades {
 };
 
 // The grain [pos, pos + a) of the cursor's range, faded as its state asks,
-// added from the writer's position on. False when the room for the
+// added from the result's position on. False when the room for the
 // stretched range ran out.
-bool AddGrain(const WaveCursor& c, std::int32_t pos, std::int32_t a, Fades fades, Grain& state, std::int32_t room) {
+bool AddGrain(const WaveCursor& c, std::int32_t pos, std::int32_t a, Fades fades, Grain& state, std::int32_t room,
+              WaveResult& result) {
   const double quarter = std::numbers::pi / 2;
   for (std::int32_t b = 0; b < a; ++b) {
     StereoFrame v = FrameOfCursor(c, pos + b);
@@ -50,8 +50,8 @@ bool AddGrain(const WaveCursor& c, std::int32_t pos, std::int32_t a, Fades fades
       state = Grain::kMiddle;
     }
     if (w != 1.0) v = {static_cast<std::int32_t>(v.left * w), static_cast<std::int32_t>(v.right * w)};
-    if (ResultPosition() >= room || !AddStereoToResult(v.left, v.right)) return false;
-    NextResultFrame();
+    if (result.Position() >= room || !result.AddStereo(v.left, v.right)) return false;
+    result.Next();
   }
   return true;
 }
@@ -81,8 +81,11 @@ std::int32_t StretchFactor(std::int32_t sourceTempo, std::int32_t targetTempo, d
   return static_cast<std::int32_t>(std::clamp(factor, 0.0, 2147483647.0));
 }
 
-Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings) {
-  if (settings.factor <= 0 || !HasFramesOrSaysSo(wave)) return nullptr;
+WaveOutcome RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings, WaveResult& result,
+                              WaveProgress& progress) {
+  const WaveOutcome frames = CheckFrames(wave);
+  if (frames != WaveOutcome::kDone) return frames;
+  if (settings.factor <= 0) return WaveOutcome::kNothingToDo;
   const FrameRange range = SelectionOrWave(wave);
   const std::int32_t s0 = range.start;
   const std::int32_t e0 = range.end;
@@ -97,8 +100,7 @@ Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings) {
   // tail of the wave keep theirs for the join.
   const std::int64_t room64 = static_cast<std::int64_t>(std::ceil(range.Length() * f)) + 2 * std::int64_t{g};
   const std::int64_t whole = room64 + WaveFrameCount(wave) - range.Length();
-  if (NewResultFor(wave, wave->sampleRate, wave->channels, 32, whole) == nullptr) return nullptr;
-  Wave* result = TheResultWriter().wave;
+  if (!result.OpenFor(wave, wave->sampleRate, wave->channels, 32, whole)) return WaveOutcome::kNoRoom;
   const auto room = static_cast<std::int32_t>(room64);
   WaveCursor cursor;
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
@@ -106,6 +108,7 @@ Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings) {
   std::int32_t pos = s0;
   std::int32_t overlap = 0;  // of the grain before with this one
   int grains = 0;
+  bool stopped = false;
   while (pos < e0) {
     ++grains;
     const std::int32_t e = GrainEnd(wave, pos, g, e0);
@@ -114,22 +117,23 @@ Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings) {
     const auto r = static_cast<std::int32_t>(static_cast<std::int64_t>(a) * settings.ramping / 100);
     // The fade-in meets the fade-out of the grain before over its overlap.
     const Fades fades{state == Grain::kFirst || overlap == 0 ? r : std::min(overlap, a), OverlapBefore(wave, pos, e, r)};
-    const bool fits = AddGrain(cursor, pos - s0, a, fades, state, room);
+    const bool fits = AddGrain(cursor, pos - s0, a, fades, state, room, result);
     overlap = fades.out;
-    const std::int32_t p = ResultPosition() - overlap;
-    SeekResult(p);
-    if (!fits || ShowResultProgress() || state == Grain::kLast) break;
+    const std::int32_t p = result.Position() - overlap;
+    result.Seek(p);
+    if (!fits) break;
+    stopped = ReportAndCheckStop(progress, p);
+    if (stopped || state == Grain::kLast) break;
     const auto next = static_cast<std::int32_t>(std::min<double>(s0 + p / f, 2147483647.0));
     pos = std::max(NearestRisingZeroCrossing(wave, next, false), pos + 1);
   }
   if (grains == 1 && state == Grain::kLast && settings.factor != 10000) {
     // The whole range is one grain: nothing was stretched.
-    DeleteResult();
-    Message("Cannot stretch %s : it has no rising zero crossing to cut into grains", wave->name);
-    return nullptr;
+    result.Drop();
+    return WaveOutcome::kNoGrains;
   }
-  FinishResult(wave, kResultResize, true);
-  return result;
+  result.Finish(wave, kResultResize, true);
+  return stopped ? WaveOutcome::kAborted : WaveOutcome::kDone;
 }
 
 }  // namespace velto

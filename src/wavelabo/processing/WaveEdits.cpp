@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "kernel/text/Text.h"
-#include "model/objects/CommonMessage.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/sound/SoundValues.h"
@@ -32,11 +31,13 @@ void InitCursorOnFrames(WaveCursor& cursor, const Wave* wave, std::int32_t a, st
                  wave->bitsPerSample, kCursorUnitStep, true);
 }
 
-bool SelectionOrMessage(const Wave* wave) {
-  if (!WaveSelection(wave).Empty()) return true;
-  CommonMessage(kNothingSelected);
-  return false;
+// kDone when the wave has a selection to work on.
+WaveOutcome CheckSelection(const Wave* wave) {
+  if (wave == nullptr) return WaveOutcome::kNothingToDo;
+  return WaveSelection(wave).Empty() ? WaveOutcome::kNothingSelected : WaveOutcome::kDone;
 }
+
+WaveOutcome Ended(bool whole) { return whole ? WaveOutcome::kDone : WaveOutcome::kAborted; }
 
 template <class Visit>
 void ForPatchesPlaying(const Wave* wave, Visit visit) {
@@ -48,29 +49,29 @@ void ForPatchesPlaying(const Wave* wave, Visit visit) {
 
 }  // namespace
 
-Wave* RenderCopy(const Wave* wave, char (&name)[16]) {
-  if (!HasFramesOrSaysSo(wave)) return nullptr;
+WaveOutcome RenderCopy(const Wave* wave, char (&name)[16], WaveResult& result, WaveProgress& progress) {
+  const WaveOutcome frames = CheckFrames(wave);
+  if (frames != WaveOutcome::kDone) return frames;
   const FrameRange range = SelectionOrWave(wave);
-  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, range.Length()) == nullptr) {
-    return nullptr;
+  if (!result.OpenFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, range.Length())) {
+    return WaveOutcome::kNoRoom;
   }
-  Wave* result = TheResultWriter().wave;
-  result->sourcePath[0] = '\0';
+  result.Get()->sourcePath[0] = '\0';
   WaveCursor cursor;
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
-  RenderFrames(cursor, Unchanged);
+  const bool whole = RenderFrames(cursor, result, progress, Unchanged);
   // The result holds the range alone: what lay outside it is freed.
-  MoveResultLocators(nullptr, kMoveBy, 0, -static_cast<double>(WaveSelection(wave).Empty() ? 0 : range.start));
-  FinishResult(nullptr, kResultFixed, false);
+  result.MoveLocators(nullptr, kMoveBy, 0, -static_cast<double>(WaveSelection(wave).Empty() ? 0 : range.start));
+  result.Finish(nullptr, kResultFixed, false);
   std::memcpy(name, wave->name, sizeof name);
   name[15] = '\0';
   ShortenText(name, 10);
   std::strncat(name, " Copy", sizeof name - std::strlen(name) - 1);
-  return result;
+  return Ended(whole);
 }
 
-Wave* RenderMix(const Wave* wave, const MixSettings& settings) {
-  if (wave == nullptr || settings.source == nullptr) return nullptr;
+WaveOutcome RenderMix(const Wave* wave, const MixSettings& settings, WaveResult& result, WaveProgress& progress) {
+  if (wave == nullptr || settings.source == nullptr) return WaveOutcome::kNothingToDo;
   WaveCursor own;
   InitCursorOnSelection(own, wave, kCursorUnitStep, true);
   WaveCursor source;
@@ -78,9 +79,8 @@ Wave* RenderMix(const Wave* wave, const MixSettings& settings) {
   const std::int32_t ownFrames = WaveCursorLength(own);
   const std::int32_t sourceFrames = WaveCursorLength(source);
   const std::int64_t overhang = std::max(WaveCursorLength(source) - ownFrames, 0);
-  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample,
-                   WaveFrameCount(wave) + overhang) == nullptr) {
-    return nullptr;
+  if (!result.OpenFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, WaveFrameCount(wave) + overhang)) {
+    return WaveOutcome::kNoRoom;
   }
   // The ranges of the dialog's fields, which keep the sums below in bounds.
   const std::int32_t balance = std::clamp(settings.balance, 0, 100);
@@ -94,7 +94,7 @@ Wave* RenderMix(const Wave* wave, const MixSettings& settings) {
   const auto mixed = [a, b](std::int32_t v, std::int32_t s) { return RoundedSmall(RoundedSmall(v * a) + s * b); };
   const auto louder = [gain](std::int32_t v) { return RoundedSmall(v * gain); };
   std::vector<std::int32_t> from(2 * kRenderBlock);
-  const bool whole = RenderBlocks(own, [&](const std::int32_t* in, std::int32_t* out, std::int32_t count,
+  bool whole = RenderBlocks(own, result, progress, [&](const std::int32_t* in, std::int32_t* out, std::int32_t count,
                                            std::int32_t first) {
     // The frames paired with the source's, then those past its end.
     const std::int32_t paired = std::clamp(sourceFrames - first, 0, count);
@@ -103,9 +103,9 @@ Wave* RenderMix(const Wave* wave, const MixSettings& settings) {
     for (std::int32_t k = 0; k < 2 * paired; ++k) out[k] = louder(mixed(in[k], s[k]));
     for (std::int32_t k = 2 * paired; k < 2 * count; ++k) out[k] = louder(alone(in[k]));
   });
-  if (whole && SeekWaveCursor(source, ownFrames, 0)) RenderFrames(source, Unchanged);
-  FinishResult(wave, kResultResize, true);
-  return TheResultWriter().wave;
+  if (whole && SeekWaveCursor(source, ownFrames, 0)) whole = RenderFrames(source, result, progress, Unchanged);
+  result.Finish(wave, kResultResize, true);
+  return Ended(whole);
 }
 
 int CountPatchesPlaying(const Wave* wave) {
@@ -129,20 +129,22 @@ FrameRange PlayedRange(const Wave* wave, const Patch* patch, bool allPatches) {
   return {a, b};
 }
 
-Wave* RenderCrop(const Wave* wave, std::int32_t a, std::int32_t b) {
-  if (wave == nullptr) return nullptr;
+WaveOutcome RenderCrop(const Wave* wave, std::int32_t a, std::int32_t b, WaveResult& result, WaveProgress& progress) {
+  if (wave == nullptr) return WaveOutcome::kNothingToDo;
   const std::int32_t frames = WaveFrameCount(wave);
   a = std::clamp(a, 0, frames);
   b = std::clamp(b, a, frames);
-  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, b - a) == nullptr) return nullptr;
+  if (!result.OpenFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, b - a)) {
+    return WaveOutcome::kNoRoom;
+  }
   WaveCursor cursor;
   InitCursorOnFrames(cursor, wave, a, b);
-  RenderFrames(cursor, Unchanged);
+  const bool whole = RenderFrames(cursor, result, progress, Unchanged);
   // Every locator moves with its frame; those before the kept frames are
   // freed with those after them.
-  MoveResultLocators(nullptr, kMoveBy, 0, -static_cast<double>(a));
-  FinishResult(nullptr, kResultFixed, true);
-  return TheResultWriter().wave;
+  result.MoveLocators(nullptr, kMoveBy, 0, -static_cast<double>(a));
+  result.Finish(nullptr, kResultFixed, true);
+  return Ended(whole);
 }
 
 void CropInPlace(Wave* wave, std::int32_t a, std::int32_t b) {
@@ -162,31 +164,34 @@ void CropInPlace(Wave* wave, std::int32_t a, std::int32_t b) {
   ForgetWaveOverview(wave);
 }
 
-Wave* RenderDeleted(const Wave* wave) {
-  if (wave == nullptr || !SelectionOrMessage(wave)) return nullptr;
+WaveOutcome RenderDeleted(const Wave* wave, WaveResult& result) {
+  const WaveOutcome selected = CheckSelection(wave);
+  if (selected != WaveOutcome::kDone) return selected;
   const std::int32_t kept = WaveFrameCount(wave) - WaveSelection(wave).Length();
-  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, kept) == nullptr) return nullptr;
-  FinishResult(wave, kResultResize, true);
-  SetResultSelection(0, 0);
-  return TheResultWriter().wave;
+  if (!result.OpenFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, kept)) return WaveOutcome::kNoRoom;
+  result.Finish(wave, kResultResize, true);
+  result.SetSelection(0, 0);
+  return WaveOutcome::kDone;
 }
 
-Wave* RenderRepeated(const Wave* wave, std::int32_t count) {
-  if (wave == nullptr || !SelectionOrMessage(wave)) return nullptr;
+WaveOutcome RenderRepeated(const Wave* wave, std::int32_t count, WaveResult& result, WaveProgress& progress) {
+  const WaveOutcome selected = CheckSelection(wave);
+  if (selected != WaveOutcome::kDone) return selected;
   count = std::clamp(count, 1, 32767);
   const std::int64_t length = WaveSelection(wave).Length();
-  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample,
-                   WaveFrameCount(wave) + length * count) == nullptr) {
-    return nullptr;
+  if (!result.OpenFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample,
+                      WaveFrameCount(wave) + length * count)) {
+    return WaveOutcome::kNoRoom;
   }
   WaveCursor cursor;
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
-  for (std::int32_t pass = 0; pass <= count; ++pass) {
+  bool whole = true;
+  for (std::int32_t pass = 0; whole && pass <= count; ++pass) {
     SeekWaveCursor(cursor, 0, 0);
-    if (!RenderFrames(cursor, Unchanged)) break;
+    whole = RenderFrames(cursor, result, progress, Unchanged);
   }
-  FinishResult(wave, kResultResize, true);
-  return TheResultWriter().wave;
+  result.Finish(wave, kResultResize, true);
+  return Ended(whole);
 }
 
 }  // namespace velto

@@ -1,15 +1,18 @@
 #pragma once
 // The sample editor's wave functions without their dialogs: each reads the
 // edited wave (its selection, or all of it when nothing is selected),
-// renders into the result writer and finishes the result, which the caller
-// then accepts (PutResultInPlace, or as a new wave) or drops. Null when no
-// result was made: the reason has been shown (memory, "Nothing selected",
-// full dynamics) and nothing changed. An abort during rendering still
-// gives the result of the frames rendered so far.
+// renders into the result its caller owns, telling the progress how far it
+// came and stopping when the progress asks it to, and finishes the result,
+// which the caller then accepts (PutResultInPlace, or as a new wave) or
+// drops. The outcome says how it ended: with a result (kDone, or kAborted
+// with the frames rendered so far) or without one and why, nothing changed
+// and nothing shown; the caller tells the user.
 #include <cstdint>
 #include <utility>
 
+#include "wavelabo/processing/WaveProgress.h"
 #include "wavelabo/processing/WaveRange.h"
+#include "wavelabo/processing/WaveResult.h"
 
 namespace velto {
 
@@ -17,15 +20,15 @@ struct Patch;
 struct Wave;
 
 // ---- levels (the selection keeps its length)
-Wave* RenderNormalized(const Wave* wave);
-Wave* RenderMuted(const Wave* wave);
-Wave* RenderReversed(const Wave* wave);
+WaveOutcome RenderNormalized(const Wave* wave, WaveResult& result, WaveProgress& progress);
+WaveOutcome RenderMuted(const Wave* wave, WaveResult& result, WaveProgress& progress);
+WaveOutcome RenderReversed(const Wave* wave, WaveResult& result, WaveProgress& progress);
 struct GainFadeSettings {
   std::int32_t startDb = 0;  // -192 .. 192
   std::int32_t endDb = 0;
   std::int32_t fxClipping = 0;  // values beyond full scale fold back first
 };
-Wave* RenderGainFade(const Wave* wave, const GainFadeSettings& settings);
+WaveOutcome RenderGainFade(const Wave* wave, const GainFadeSettings& settings, WaveResult& result, WaveProgress& progress);
 
 // ---- loops
 // The longest cross-fade a loop allows: its length, or its start when that
@@ -33,32 +36,33 @@ Wave* RenderGainFade(const Wave* wave, const GainFadeSettings& settings);
 std::int32_t CrossFadeLimit(std::int32_t loopStart, std::int32_t loopEnd);
 // The whole wave, its last `length` frames before the loop end faded into
 // the `length` frames before the loop start.
-Wave* RenderCrossFade(const Wave* wave, std::int32_t loopStart, std::int32_t loopEnd, std::int32_t length);
+WaveOutcome RenderCrossFade(const Wave* wave, std::int32_t loopStart, std::int32_t loopEnd, std::int32_t length,
+                            WaveResult& result, WaveProgress& progress);
 
 // ---- edits
 // The range as a wave of its own (no file), its locators moved with it;
 // `name` receives the name to offer: the wave's, cut to 10, + " Copy".
-Wave* RenderCopy(const Wave* wave, char (&name)[16]);
+WaveOutcome RenderCopy(const Wave* wave, char (&name)[16], WaveResult& result, WaveProgress& progress);
 struct MixSettings {
   const Wave* source = nullptr;
   std::int32_t balance = 50;  // % of the source, 0 .. 100
   std::int32_t gainDb = 0;    // within kMixGainDbLimits
 };
 inline constexpr std::pair<std::int32_t, std::int32_t> kMixGainDbLimits{-48, 48};
-Wave* RenderMix(const Wave* wave, const MixSettings& settings);
+WaveOutcome RenderMix(const Wave* wave, const MixSettings& settings, WaveResult& result, WaveProgress& progress);
 // Patches of the wave's project that play it.
 int CountPatchesPlaying(const Wave* wave);
 // The frames the patch plays (start or loop start to loop end), or those of
 // every patch of the wave's project that plays it.
 FrameRange PlayedRange(const Wave* wave, const Patch* patch, bool allPatches);
 // Keeps frames a .. b - 1.
-Wave* RenderCrop(const Wave* wave, std::int32_t a, std::int32_t b);
+WaveOutcome RenderCrop(const Wave* wave, std::int32_t a, std::int32_t b, WaveResult& result, WaveProgress& progress);
 // The same in the wave's own memory, every patch that plays it held
 // meanwhile: no undo is possible.
 void CropInPlace(Wave* wave, std::int32_t a, std::int32_t b);
-Wave* RenderDeleted(const Wave* wave);
+WaveOutcome RenderDeleted(const Wave* wave, WaveResult& result);
 // The selection played `count` + 1 times in a row.
-Wave* RenderRepeated(const Wave* wave, std::int32_t count);
+WaveOutcome RenderRepeated(const Wave* wave, std::int32_t count, WaveResult& result, WaveProgress& progress);
 
 }  // namespace velto
 
@@ -70,9 +74,9 @@ enum class WaveForm : std::int16_t { kSine = 0, kPulse = 1, kSawTriangle = 2, kN
 // named after its form.
 inline constexpr const char* kWaveFormNames[] = {"Sine", "Block/Pulse", "Saw/Triangle", "Noise", "Silence"};
 // A mono 16-bit result at 44100 Hz of `length` frames of the form: its first
-// symmetry % rise (or lie high), the rest falls. Null when the length needs
-// more memory than a wave can have (the message names the form).
-Wave* RenderWaveForm(WaveForm form, std::int32_t symmetry, std::int64_t length);
+// symmetry % rise (or lie high), the rest falls. kNoRoom when the length
+// needs more memory than a wave can have.
+WaveOutcome RenderWaveForm(WaveForm form, std::int32_t symmetry, std::int64_t length, WaveResult& result);
 
 // ---- time stretch
 struct TimeStretchSettings {
@@ -82,9 +86,11 @@ struct TimeStretchSettings {
 };
 // The range (selection or whole wave) in grains between rising zero
 // crossings, placed at the factor's positions with overlapping sine fades,
-// into a 32-bit result that then replaces the range at full scale. Null
-// when the stretched wave needs more memory than a wave can have.
-Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings);
+// into a 32-bit result that then replaces the range at full scale. kNoRoom
+// when the stretched wave needs more memory than a wave can have, kNoGrains
+// when the range is one grain that a factor other than 1 cannot stretch.
+WaveOutcome RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings, WaveResult& result,
+                              WaveProgress& progress);
 // The tempo (thousandths of a BPM) at which `frames` at `rate` last `ticks`.
 std::int32_t LoopTempo(std::int32_t ticks, std::int32_t frames, std::int32_t rate);
 // The stretch factor (ten-thousandths, truncated) that turns a range played
@@ -98,8 +104,9 @@ inline constexpr const char* kSensitivityNames[] = {"Lowest", "Low", "Medium", "
 // The attacks in the wave's selection (or all of it), as absolute frames in
 // increasing order; the range's first frame is always the first. With
 // `snap` a loud attack moves to the nearest zero crossing within 2 ms.
-// The number stored in `peaks` (at most 128); 0 with "Out of memory".
-int FindPeaks(const Wave* wave, std::int32_t (&peaks)[kMostPeaks], int sensitivity, bool snap);
+// `count` is the number stored in `peaks` (at most 128); kNoRoom (count 0)
+// when the analysis does not fit in memory.
+WaveOutcome FindPeaks(const Wave* wave, std::int32_t (&peaks)[kMostPeaks], int sensitivity, bool snap, int& count);
 
 }  // namespace velto
 
@@ -112,8 +119,9 @@ enum class PlugInResult : std::int32_t { kFix = 0, kMix = 1, kResize = 2, kNewPa
 // The range through the instance frame by frame (the engine must not run
 // it meanwhile), then, but for kFix, its tail until two seconds stay below
 // 0.001, that silence dropped. Mono stays mono only with `keepMono`. For
-// kNewPatch the result is the processed range alone. Null when no room.
-Wave* RenderThroughPlugIn(const Wave* wave, AudioPlugIn& instance, PlugInResult mode, bool keepMono);
+// kNewPatch the result is the processed range alone.
+WaveOutcome RenderThroughPlugIn(const Wave* wave, AudioPlugIn& instance, PlugInResult mode, bool keepMono,
+                                WaveResult& result, WaveProgress& progress);
 // The longest tail rendered after the range: an effect that rings on
 // longer is cut there.
 inline constexpr std::int32_t kLongestTailSeconds = 20;

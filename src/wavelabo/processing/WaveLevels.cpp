@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/messages/Message.h"
 #include "model/sound/SoundValues.h"
 #include "model/objects/Wave.h"
 #include "wavelabo/processing/FrameRender.h"
@@ -17,23 +16,28 @@ namespace {
 
 constexpr std::int32_t kFullScale = 32767;
 
-// Renders the selection (or the wave) with `render(cursor)`, finishes it
-// with the selection keeping its length.
+// Renders the selection (or the wave) with `render(cursor)` (false when
+// stopped), finishes it with the selection keeping its length.
 template <class Render>
-Wave* RenderLevelsWith(const Wave* wave, Render render, bool backwards = false) {
-  if (!HasFramesOrSaysSo(wave) || NewResultLike(wave) == nullptr) return nullptr;
+WaveOutcome RenderLevelsWith(const Wave* wave, WaveResult& result, Render render, bool backwards = false) {
+  const WaveOutcome frames = CheckFrames(wave);
+  if (frames != WaveOutcome::kDone) return frames;
+  if (!result.OpenLike(wave)) return WaveOutcome::kNoRoom;
   WaveCursor cursor;
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
   if (backwards) SeekWaveCursor(cursor, WaveCursorLength(cursor) - 1, 0);
-  render(cursor);
-  FinishResult(wave, kResultFixed, true);
-  return TheResultWriter().wave;
+  const bool whole = render(cursor);
+  result.Finish(wave, kResultFixed, true);
+  return whole ? WaveOutcome::kDone : WaveOutcome::kAborted;
 }
 
 // The same with every frame made by `make`.
 template <class Make>
-Wave* RenderLevels(const Wave* wave, Make make, bool backwards = false) {
-  return RenderLevelsWith(wave, [&](WaveCursor& cursor) { RenderFrames(cursor, make, backwards); }, backwards);
+WaveOutcome RenderLevels(const Wave* wave, WaveResult& result, WaveProgress& progress, Make make,
+                         bool backwards = false) {
+  return RenderLevelsWith(
+      wave, result, [&](WaveCursor& cursor) { return RenderFrames(cursor, result, progress, make, backwards); },
+      backwards);
 }
 
 // Each of these compares one value with one limit: such a choice becomes a
@@ -74,8 +78,8 @@ std::int32_t FoldedSample(double product) {
 
 }  // namespace
 
-Wave* RenderNormalized(const Wave* wave) {
-  if (wave == nullptr) return nullptr;
+WaveOutcome RenderNormalized(const Wave* wave, WaveResult& result, WaveProgress& progress) {
+  if (wave == nullptr) return WaveOutcome::kNothingToDo;
   WaveCursor cursor;
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
   // Every sample of the range, both channels: the largest magnitude.
@@ -89,32 +93,32 @@ Wave* RenderNormalized(const Wave* wave) {
     high = std::max<std::int32_t>(high, v);
   }
   const std::int32_t peak = std::max(-low, high);
-  if (peak >= kFullScale) {
-    BriefMessage("%s already has full dynamics", wave->name);
-    return nullptr;
-  }
+  if (peak >= kFullScale) return WaveOutcome::kFullDynamics;
   // A silent range has no peak to scale by and stays silent.
   const double factor = peak == 0 ? 0.0 : kFullScale / static_cast<double>(peak);
-  return RenderLevels(wave, [factor](std::int32_t l, std::int32_t r, std::int32_t) {
+  return RenderLevels(wave, result, progress, [factor](std::int32_t l, std::int32_t r, std::int32_t) {
     // At most full scale times the factor (under 32768): inside 32 bits.
     return StereoFrame{RoundedSmall(l * factor), RoundedSmall(r * factor)};
   });
 }
 
-Wave* RenderMuted(const Wave* wave) {
-  return RenderLevelsWith(wave, [](WaveCursor& cursor) {
-    RenderBlocks<false>(cursor, [](const std::int32_t*, std::int32_t* out, std::int32_t count, std::int32_t) {
+WaveOutcome RenderMuted(const Wave* wave, WaveResult& result, WaveProgress& progress) {
+  return RenderLevelsWith(wave, result, [&](WaveCursor& cursor) {
+    const auto silence = [](const std::int32_t*, std::int32_t* out, std::int32_t count, std::int32_t) {
       std::fill_n(out, 2 * count, 0);
-    });
+    };
+    return RenderBlocks<false>(cursor, result, progress, silence);
   });
 }
 
-Wave* RenderReversed(const Wave* wave) {
-  return RenderLevels(wave, [](std::int32_t l, std::int32_t r, std::int32_t) { return StereoFrame{l, r}; }, true);
+WaveOutcome RenderReversed(const Wave* wave, WaveResult& result, WaveProgress& progress) {
+  return RenderLevels(
+      wave, result, progress, [](std::int32_t l, std::int32_t r, std::int32_t) { return StereoFrame{l, r}; }, true);
 }
 
-Wave* RenderGainFade(const Wave* wave, const GainFadeSettings& settings) {
-  if (wave == nullptr) return nullptr;
+WaveOutcome RenderGainFade(const Wave* wave, const GainFadeSettings& settings, WaveResult& result,
+                           WaveProgress& progress) {
+  if (wave == nullptr) return WaveOutcome::kNothingToDo;
   const std::int32_t frames = std::max(SelectionOrWave(wave).Length(), 1);
   const double start = settings.startDb;
   const double perFrame = (settings.endDb - start) / frames;
@@ -124,8 +128,8 @@ Wave* RenderGainFade(const Wave* wave, const GainFadeSettings& settings) {
   // render, so the frames of a block are made independently of each other.
   std::vector<double> steps(kRenderBlock);
   for (std::int32_t k = 0; k < kRenderBlock; ++k) steps[static_cast<std::size_t>(k)] = DbToGain(k * perFrame);
-  return RenderLevelsWith(wave, [&](WaveCursor& cursor) {
-    RenderBlocks(cursor, [&](const std::int32_t* in, std::int32_t* out, std::int32_t count, std::int32_t first) {
+  return RenderLevelsWith(wave, result, [&](WaveCursor& cursor) {
+    const auto fade = [&](const std::int32_t* in, std::int32_t* out, std::int32_t count, std::int32_t first) {
       const double base = DbToGain(start + first * perFrame);
       const double* step = steps.data();
       // The gain is monotonic over a block: its larger end bounds it. When
@@ -153,7 +157,8 @@ Wave* RenderGainFade(const Wave* wave, const GainFadeSettings& settings) {
         out[2 * k] = level(in[2 * k], gain);
         out[2 * k + 1] = level(in[2 * k + 1], gain);
       }
-    });
+    };
+    return RenderBlocks(cursor, result, progress, fade);
   });
 }
 
@@ -162,13 +167,14 @@ std::int32_t CrossFadeLimit(std::int32_t loopStart, std::int32_t loopEnd) {
       std::min<std::int64_t>(static_cast<std::int64_t>(loopEnd) - loopStart, loopStart));
 }
 
-Wave* RenderCrossFade(const Wave* wave, std::int32_t loopStart, std::int32_t loopEnd, std::int32_t length) {
-  if (wave == nullptr || length < 1 || length > CrossFadeLimit(loopStart, loopEnd)) return nullptr;
-  if (NewResultLike(wave) == nullptr) return nullptr;
+WaveOutcome RenderCrossFade(const Wave* wave, std::int32_t loopStart, std::int32_t loopEnd, std::int32_t length,
+                            WaveResult& result, WaveProgress& progress) {
+  if (wave == nullptr || length < 1 || length > CrossFadeLimit(loopStart, loopEnd)) return WaveOutcome::kNothingToDo;
+  if (!result.OpenLike(wave)) return WaveOutcome::kNoRoom;
   WaveCursor cursor;
   InitCursorOnWave(cursor, wave, kCursorUnitStep, true);
   const std::int32_t fadeStart = loopEnd - length;
-  const bool whole = RenderFrames(cursor, [&](std::int32_t l, std::int32_t r, std::int32_t p) {
+  const bool whole = RenderFrames(cursor, result, progress, [&](std::int32_t l, std::int32_t r, std::int32_t p) {
     if (p < fadeStart || p >= loopEnd) return StereoFrame{l, r};
     const std::int32_t j = p - fadeStart;
     const double w = static_cast<double>(j) / length;
@@ -177,12 +183,12 @@ Wave* RenderCrossFade(const Wave* wave, std::int32_t loopStart, std::int32_t loo
   });
   if (!whole) {
     // Aborted: the frames not rendered stay as they were, the wave keeps its length.
-    const std::int32_t done = ResultWrittenFrames();
-    CopyFrames(wave, done, WaveFrameCount(wave) - done, TheResultWriter().wave, done, kCopyWrite);
-    SetResultWritten(WaveFrameCount(wave));
+    const std::int32_t done = result.Written();
+    CopyFrames(wave, done, WaveFrameCount(wave) - done, result.Get(), done, kCopyWrite);
+    result.SetWritten(WaveFrameCount(wave));
   }
-  FinishResult(nullptr, kResultFixed, false);
-  return TheResultWriter().wave;
+  result.Finish(nullptr, kResultFixed, false);
+  return whole ? WaveOutcome::kDone : WaveOutcome::kAborted;
 }
 
 }  // namespace velto

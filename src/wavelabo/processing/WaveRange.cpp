@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "kernel/messages/Message.h"
 #include "model/objects/Wave.h"
 
 namespace velto {
@@ -19,11 +18,9 @@ FrameRange SelectionOrWave(const Wave* wave) {
   return selection.Empty() ? FrameRange{0, WaveFrameCount(wave)} : selection;
 }
 
-bool HasFramesOrSaysSo(const Wave* wave) {
-  if (wave == nullptr) return false;
-  if (WaveFrameCount(wave) > 0) return true;
-  BriefMessage("%s has no samples", wave->name);
-  return false;
+WaveOutcome CheckFrames(const Wave* wave) {
+  if (wave == nullptr) return WaveOutcome::kNothingToDo;
+  return WaveFrameCount(wave) > 0 ? WaveOutcome::kDone : WaveOutcome::kNoSamples;
 }
 
 }  // namespace velto

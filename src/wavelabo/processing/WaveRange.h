@@ -4,6 +4,8 @@
 // whole wave when nothing is selected.
 #include <cstdint>
 
+#include "wavelabo/processing/WaveProgress.h"
+
 namespace velto {
 
 struct Wave;
@@ -20,9 +22,9 @@ struct FrameRange {
 FrameRange WaveSelection(const Wave* wave);
 // The selection, or the whole wave when it is empty.
 FrameRange SelectionOrWave(const Wave* wave);
-// True when the wave has frames to work on; else a function has nothing to
-// do, which "<name> has no samples" tells the user (a result of no frames
-// would still be a wave of one frame).
-bool HasFramesOrSaysSo(const Wave* wave);
+// kDone when the wave has frames to work on; else kNothingToDo without a
+// wave and kNoSamples without frames (a result of no frames would still be
+// a wave of one frame).
+WaveOutcome CheckFrames(const Wave* wave);
 
 }  // namespace velto

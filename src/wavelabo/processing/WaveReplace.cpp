@@ -6,7 +6,6 @@
 #include "model/objects/Wave.h"
 #include "realtime/EngineDoor.h"
 #include "shell/sounds/WaveOverview.h"
-#include "wavelabo/processing/ResultWriter.h"
 #include "wavelabo/processing/WaveFunctions.h"
 
 namespace velto {
@@ -33,15 +32,16 @@ void ReplaceEditedWave(Wave* old, Wave* result) {
   KeepWaveUndo(old, result);
 }
 
-Wave* PutResultInPlace(Wave* old) {
-  Wave* result = ReleaseResult();
-  if (result != nullptr) ReplaceEditedWave(old, result);
-  return result;
+Wave* PutResultInPlace(WaveResult& result, Wave* old) {
+  Wave* made = result.Release();
+  if (made != nullptr) ReplaceEditedWave(old, made);
+  return made;
 }
 
 Wave* CutWaveSelection(Wave* wave) {
-  if (RenderDeleted(wave) == nullptr) return nullptr;
-  return PutResultInPlace(wave);
+  WaveResult result;
+  if (RenderDeleted(wave, result) != WaveOutcome::kDone) return nullptr;
+  return PutResultInPlace(result, wave);
 }
 
 WaveUndoResult UndoWaveChange(const Patch* watched, bool& shown) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/objects/WaveUndo.h"
+#include "wavelabo/processing/WaveResult.h"
 
 namespace velto {
 
@@ -18,12 +19,12 @@ void GivePatchWave(Patch* patch, Wave* wave);
 // `result` replaces `old` (linked) in old's project and is marked changed;
 // old becomes the undo copy.
 void ReplaceEditedWave(Wave* old, Wave* result);
-// The finished result of the writer replaces `old` so.
-Wave* PutResultInPlace(Wave* old);
+// The finished result replaces `old` so; the target lets go of it.
+Wave* PutResultInPlace(WaveResult& result, Wave* old);
 // Cuts the selection out of the wave and puts the result in its place:
 // locators after the selection move back by its length, the selection is
-// cleared. Null (nothing changed) without a selection or when memory is
-// short.
+// cleared. Null (nothing changed, nothing said) without a selection or when
+// memory is short.
 Wave* CutWaveSelection(Wave* wave);
 // The undo of the current project, as SwapWaveUndo answers it.
 WaveUndoResult UndoWaveChange(const Patch* watched, bool& shown);

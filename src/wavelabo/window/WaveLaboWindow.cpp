@@ -80,6 +80,8 @@ WaveLaboWindow& TheWaveLabo() {
   return window;
 }
 
+void ForgetWaveLaboDialogValues() { TheWaveLabo().remembered = WaveLaboDialogValues{}; }
+
 void LayOutWaveLabo(WaveLaboWindow& w, Patch* patch, std::int32_t height, std::int32_t width) {
   w.patch = patch;
   w.flags |= kTakesPoll | kFocusOnClick;

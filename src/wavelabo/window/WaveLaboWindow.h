@@ -12,6 +12,7 @@
 #include "controls/widgets/ScrollBar.h"
 #include "gui/objects/Iactor.h"
 #include "wavelabo/view/WaveView.h"
+#include "wavelabo/window/WaveLaboDialogValues.h"
 
 namespace velto {
 
@@ -44,9 +45,12 @@ class WaveLaboWindow final : public Iactor {
   std::int32_t previewVoice = -1;
   char previewMode = 0;
   PlayLineState playLine;
+  WaveLaboDialogValues remembered;
 };
 
 WaveLaboWindow& TheWaveLabo();
+// The dialogs' values back to those of a fresh start (a test begins so).
+void ForgetWaveLaboDialogValues();
 
 // Opens it on the current patch (making one current when the project has
 // none yet); "No current Patch" without a project.

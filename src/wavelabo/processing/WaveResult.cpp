@@ -1,4 +1,4 @@
-#include "wavelabo/processing/ResultWriter.h"
+#include "wavelabo/processing/WaveResult.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,6 @@
 #include <limits>
 #include <type_traits>
 
-#include "gui/events/LongJobInput.h"
-#include "kernel/messages/Message.h"
-#include "kernel/base/OsClock.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
@@ -16,13 +13,6 @@
 
 namespace velto {
 namespace {
-
-constexpr std::uint32_t kProgressEveryMs = 50;
-
-ResultWriter& Writer() {
-  static ResultWriter writer;
-  return writer;
-}
 
 std::int32_t SampleBytes(const Wave* wave) { return wave->bitsPerSample / 8; }
 
@@ -41,16 +31,6 @@ void AddSaturated(Sample& to, std::int64_t value) {
   const std::int64_t sum = std::int64_t{to} + value;
   to = static_cast<Sample>(
       std::clamp<std::int64_t>(sum, std::numeric_limits<Sample>::min(), std::numeric_limits<Sample>::max()));
-}
-
-// Zeroes the frames from the written mark up to and with the frame at the
-// position, so an add never meets what an older result left there.
-void ClearUpToPosition(ResultWriter& w) {
-  if (w.position < w.cleared) return;
-  const std::int32_t frameBytes = WaveFrameBytes(w.wave);
-  std::memset(w.wave->Samples() + static_cast<std::int64_t>(w.cleared) * frameBytes, 0,
-              static_cast<std::size_t>(w.position + 1 - w.cleared) * static_cast<std::size_t>(frameBytes));
-  w.cleared = w.position + 1;
 }
 
 template <class Sample>
@@ -133,121 +113,90 @@ std::int32_t CappedFrames(std::int64_t frames) {
 
 }  // namespace
 
-const ResultWriter& TheResultWriter() { return Writer(); }
-
-Wave* NewResultWave(const char* name, std::int32_t rate, std::int32_t channels, std::int32_t bits, std::int64_t frames) {
-  ResultWriter& w = Writer();
-  if (w.wave != nullptr) DeleteResult();
+bool WaveResult::Open(const char* name, std::int32_t rate, std::int32_t channels, std::int32_t bits,
+                      std::int64_t frames) {
+  Drop();
   const std::int64_t frameBytes = static_cast<std::int64_t>(std::max(channels, 1)) * std::max(bits / 8, 1);
   // Room for one frame at least: a result of no frames (all of a wave
   // deleted) is still a wave, not a shortage of memory.
   const std::int64_t bytes = std::max<std::int64_t>(frames, 1) * frameBytes;
   // A wave counts its bytes in 32 bits: more is as much memory as none.
   const std::int64_t most = std::numeric_limits<std::int32_t>::max() - static_cast<std::int64_t>(sizeof(Wave));
-  if (bytes > most) {
-    Message("Not enough memory for '%s'", name != nullptr ? name : "");
-    return nullptr;
-  }
-  Wave* wave = NewWave(CurrentProject(), name, static_cast<std::int32_t>(bytes));
-  if (wave == nullptr) return nullptr;
+  if (bytes > most) return false;
+  Wave* wave = NewWaveUntold(CurrentProject(), name, static_cast<std::int32_t>(bytes));
+  if (wave == nullptr) return false;
   wave->sampleRate = rate;
   wave->channels = static_cast<std::uint8_t>(channels);
   wave->bitsPerSample = static_cast<std::uint8_t>(bits);
   wave->dataSize = static_cast<std::int32_t>(std::min<std::int64_t>(wave->dataSize, bytes) / frameBytes * frameBytes);
-  w = ResultWriter{};
-  w.wave = wave;
-  w.capacity = WaveFrameCount(wave);
-  return wave;
+  wave_ = wave;
+  capacity_ = WaveFrameCount(wave);
+  return true;
 }
 
-Wave* NewResultFor(const Wave* wave, std::int32_t rate, std::int32_t channels, std::int32_t bits,
-                   std::int64_t frames) {
-  Wave* result = NewResultWave(wave->name, rate, channels, bits, frames);
-  if (result == nullptr) return nullptr;
-  result->flags = wave->flags;
-  std::memcpy(result->sourcePath, wave->sourcePath, sizeof result->sourcePath);
-  result->viewOffset = wave->viewOffset;
-  result->selectionStart = wave->selectionStart;
-  result->selectionEnd = wave->selectionEnd;
-  CopyWaveLocators(result, wave);
-  return result;
+bool WaveResult::OpenFor(const Wave* wave, std::int32_t rate, std::int32_t channels, std::int32_t bits,
+                         std::int64_t frames) {
+  if (!Open(wave->name, rate, channels, bits, frames)) return false;
+  wave_->flags = wave->flags;
+  std::memcpy(wave_->sourcePath, wave->sourcePath, sizeof wave_->sourcePath);
+  wave_->viewOffset = wave->viewOffset;
+  wave_->selectionStart = wave->selectionStart;
+  wave_->selectionEnd = wave->selectionEnd;
+  CopyWaveLocators(wave_, wave);
+  return true;
 }
 
-Wave* NewResultLike(const Wave* wave) {
-  return NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, WaveFrameCount(wave));
+bool WaveResult::OpenLike(const Wave* wave) {
+  return OpenFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, WaveFrameCount(wave));
 }
 
-bool AddStereoToResult(std::int32_t left, std::int32_t right) {
-  ResultWriter& w = Writer();
-  if (w.wave == nullptr || w.position >= w.capacity) return false;
-  ClearUpToPosition(w);
-  if (w.wave->bitsPerSample == 32) {
-    AddToFrame<std::int32_t>(w.wave, w.position, left, right);
+void WaveResult::ClearUpToPosition() {
+  if (position_ < cleared_) return;
+  const std::int32_t frameBytes = WaveFrameBytes(wave_);
+  std::memset(wave_->Samples() + static_cast<std::int64_t>(cleared_) * frameBytes, 0,
+              static_cast<std::size_t>(position_ + 1 - cleared_) * static_cast<std::size_t>(frameBytes));
+  cleared_ = position_ + 1;
+}
+
+bool WaveResult::AddStereo(std::int32_t left, std::int32_t right) {
+  if (wave_ == nullptr || position_ >= capacity_) return false;
+  ClearUpToPosition();
+  if (wave_->bitsPerSample == 32) {
+    AddToFrame<std::int32_t>(wave_, position_, left, right);
   } else {
-    AddToFrame<std::int16_t>(w.wave, w.position, left, right);
+    AddToFrame<std::int16_t>(wave_, position_, left, right);
   }
   return true;
 }
 
-bool AddToResult(std::int32_t value) { return AddStereoToResult(value, value); }
-
-std::int32_t AddStereoFrames(const std::int32_t* pairs, std::int32_t count) {
-  ResultWriter& w = Writer();
-  if (w.wave == nullptr || count <= 0 || w.position >= w.capacity) return 0;
-  const std::int32_t fit = std::min(count, w.capacity - w.position);
-  const std::int32_t first = w.position;
-  const bool wide = w.wave->bitsPerSample == 32;
-  if (first >= w.cleared) {
+std::int32_t WaveResult::AddStereoFrames(const std::int32_t* pairs, std::int32_t count) {
+  if (wave_ == nullptr || count <= 0 || position_ >= capacity_) return 0;
+  const std::int32_t fit = std::min(count, capacity_ - position_);
+  const std::int32_t first = position_;
+  const bool wide = wave_->bitsPerSample == 32;
+  if (first >= cleared_) {
     // Frames never written: the gap before them is zeroed, they are stored.
-    SilenceFrames(w.wave, w.cleared, first);
-    wide ? PutFrames<std::int32_t>(w.wave, first, pairs, fit) : PutFrames<std::int16_t>(w.wave, first, pairs, fit);
-    w.cleared = first + fit;
+    SilenceFrames(wave_, cleared_, first);
+    wide ? PutFrames<std::int32_t>(wave_, first, pairs, fit) : PutFrames<std::int16_t>(wave_, first, pairs, fit);
+    cleared_ = first + fit;
   } else {
-    w.position = first + fit - 1;
-    ClearUpToPosition(w);
-    wide ? AddFrames<std::int32_t>(w.wave, first, pairs, fit) : AddFrames<std::int16_t>(w.wave, first, pairs, fit);
+    position_ = first + fit - 1;
+    ClearUpToPosition();
+    wide ? AddFrames<std::int32_t>(wave_, first, pairs, fit) : AddFrames<std::int16_t>(wave_, first, pairs, fit);
   }
-  w.position = first + fit;
+  position_ = first + fit;
   return fit;
 }
 
-bool NextResultFrame() {
-  ResultWriter& w = Writer();
-  if (w.position >= w.capacity) return false;
-  ++w.position;
+bool WaveResult::Next() {
+  if (position_ >= capacity_) return false;
+  ++position_;
   return true;
 }
 
-std::int32_t ResultPosition() { return Writer().position; }
+void WaveResult::Seek(std::int32_t n) { position_ = std::clamp(n, 0, capacity_); }
 
-void SeekResult(std::int32_t n) {
-  ResultWriter& w = Writer();
-  w.position = std::clamp(n, 0, w.capacity);
-}
-
-std::int32_t ResultWrittenFrames() { return Writer().cleared; }
-
-void SetResultWritten(std::int32_t n) {
-  ResultWriter& w = Writer();
-  w.cleared = std::clamp(n, 0, w.capacity);
-}
-
-bool ShowResultProgress() {
-  ResultWriter& w = Writer();
-  const std::uint32_t now = TickCount();
-  if (!w.progressShown) {
-    // Blanks keep the box wide enough for the numbers that follow.
-    StatusMessage("Resulting %l samples              ", static_cast<std::int64_t>(w.position));
-    w.progressShown = true;
-    w.lastProgress = now;
-    return false;
-  }
-  if (now - w.lastProgress < kProgressEveryMs) return false;
-  StatusMessage("Resulting %l samples", static_cast<std::int64_t>(w.position));
-  const bool stops = LongJobStops(kAnyKeyStops, "Abort ?");
-  w.lastProgress = TickCount();  // a question's time is no rendering time
-  return stops;
-}
+void WaveResult::SetWritten(std::int32_t n) { cleared_ = std::clamp(n, 0, capacity_); }
 
 void MoveWaveLocators(Wave& wave, char kind, std::int32_t a, double x) {
   const std::int64_t m = WaveFrameCount(&wave);
@@ -273,26 +222,24 @@ void MoveWaveLocators(Wave& wave, char kind, std::int32_t a, double x) {
   wave.selectionEnd = end < 0 || end > m ? 0 : static_cast<std::int32_t>(end);
 }
 
-void MoveResultLocators(const Wave* from, char kind, std::int32_t a, double x) {
-  Wave* r = Writer().wave;
-  if (r == nullptr) return;
-  if (from != nullptr) CopyWaveLocators(r, from);
-  MoveWaveLocators(*r, kind, a, x);
+void WaveResult::MoveLocators(const Wave* from, char kind, std::int32_t a, double x) {
+  if (wave_ == nullptr) return;
+  if (from != nullptr) CopyWaveLocators(wave_, from);
+  MoveWaveLocators(*wave_, kind, a, x);
 }
 
-void SetResultSelection(std::int32_t start, std::int32_t end) {
-  Wave* r = Writer().wave;
+void WaveResult::SetSelection(std::int32_t start, std::int32_t end) {
+  Wave* r = wave_;
   if (r == nullptr) return;
   const std::int32_t m = WaveFrameCount(r);
   r->selectionStart = start >= 0 && start < m ? start : 0;
   r->selectionEnd = std::clamp(end, 0, m);
 }
 
-void FinishResult(const Wave* edited, FourCC mode, bool moveLocators) {
-  ResultWriter& w = Writer();
-  Wave* r = w.wave;
+void WaveResult::Finish(const Wave* edited, FourCC mode, bool moveLocators) {
+  Wave* r = wave_;
   if (r == nullptr) return;
-  std::int32_t n = w.cleared;
+  std::int32_t n = cleared_;
   std::int64_t total = n;
   FrameRange selection = WaveSelection(edited);
   // Without a selection the whole wave keeps its length as a selection
@@ -301,7 +248,7 @@ void FinishResult(const Wave* edited, FourCC mode, bool moveLocators) {
   if (edited == nullptr || selection.Empty()) {
     const std::int32_t frames = edited != nullptr ? WaveFrameCount(edited) : 0;
     if (edited != nullptr && moveLocators && frames > 0) {
-      MoveResultLocators(nullptr, kScaleBy, 0, static_cast<double>(total) / frames);
+      MoveLocators(nullptr, kScaleBy, 0, static_cast<double>(total) / frames);
     }
   } else {
     const std::int32_t a = selection.start;
@@ -310,58 +257,55 @@ void FinishResult(const Wave* edited, FourCC mode, bool moveLocators) {
     const std::int32_t frames = WaveFrameCount(edited);
     const std::int32_t frameBytes = WaveFrameBytes(r);
     if (a > 0) {
-      n = std::clamp(n, 0, std::max(w.capacity - a, 0));
+      n = std::clamp(n, 0, std::max(capacity_ - a, 0));
       std::memmove(r->Samples() + static_cast<std::int64_t>(a) * frameBytes, r->Samples(),
                    static_cast<std::size_t>(n) * static_cast<std::size_t>(frameBytes));
       CopyFrames(edited, 0, a, r, 0, kCopyWrite);
     }
-    total = std::min<std::int64_t>(static_cast<std::int64_t>(a) + n, w.capacity);
+    total = std::min<std::int64_t>(static_cast<std::int64_t>(a) + n, capacity_);
     std::int64_t tail = e;
     if (n < s && mode != kResultResize) {
       SilenceFrames(r, static_cast<std::int32_t>(total), e);
-      total = std::min(e, w.capacity);
+      total = std::min(e, capacity_);
     } else if (n > s && mode == kResultFixed) {
-      total = std::min(e, w.capacity);
+      total = std::min(e, capacity_);
     } else if (n > s && mode == kResultMerge) {
       CopyFrames(edited, e, n - s, r, e, kCopyAdd);
       tail = std::min<std::int64_t>(static_cast<std::int64_t>(e) + (n - s), frames);
     } else if (n != s && moveLocators) {
-      MoveResultLocators(nullptr, kMoveBy, e, static_cast<double>(n) - s);
+      MoveLocators(nullptr, kMoveBy, e, static_cast<double>(n) - s);
     }
     const std::int64_t tailFrames = frames - tail;
-    if (tailFrames > 0 && total < w.capacity) {
+    if (tailFrames > 0 && total < capacity_) {
       CopyFrames(edited, static_cast<std::int32_t>(tail), static_cast<std::int32_t>(tailFrames), r,
                  static_cast<std::int32_t>(total), kCopyWrite);
-      total = std::min<std::int64_t>(total + tailFrames, w.capacity);
+      total = std::min<std::int64_t>(total + tailFrames, capacity_);
     }
   }
-  const auto length = CappedFrames(std::min<std::int64_t>(total, w.capacity));
+  const auto length = CappedFrames(std::min<std::int64_t>(total, capacity_));
   if (r->bitsPerSample == 32) ScaleTo16Bits(r, length);
   const std::int32_t bytes = length * WaveFrameBytes(r);
   // The object keeps its room when it cannot shrink; the wave ends here all the same.
   ShrinkWave(r, bytes);
   r->dataSize = std::min(r->dataSize, bytes);
-  w.capacity = WaveFrameCount(r);
-  w.position = std::min(w.position, w.capacity);
-  w.cleared = std::min(w.cleared, w.capacity);
+  capacity_ = WaveFrameCount(r);
+  position_ = std::min(position_, capacity_);
+  cleared_ = std::min(cleared_, capacity_);
   // Nothing may point past the new end, whatever the rendering left there.
-  MoveResultLocators(nullptr, kCheckOnly, 0, 0.0);
-  if (w.progressShown) StatusMessage();
-  w.progressShown = false;
+  MoveLocators(nullptr, kCheckOnly, 0, 0.0);
 }
 
-void DeleteResult() {
-  ResultWriter& w = Writer();
-  Wave* wave = w.wave;
-  if (w.progressShown) StatusMessage();
-  w = ResultWriter{};
+void WaveResult::Drop() {
+  Wave* wave = Release();
   if (wave != nullptr) DeleteWave(wave);
 }
 
-Wave* ReleaseResult() {
-  ResultWriter& w = Writer();
-  Wave* wave = w.wave;
-  w = ResultWriter{};
+Wave* WaveResult::Release() {
+  Wave* wave = wave_;
+  wave_ = nullptr;
+  position_ = 0;
+  cleared_ = 0;
+  capacity_ = 0;
   return wave;
 }
 
