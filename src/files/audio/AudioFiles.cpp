@@ -262,8 +262,13 @@ AudioSamples SamplesOf(const Wave& wave) {
           reinterpret_cast<const std::int16_t*>(wave.Samples()), wave.dataSize};
 }
 
-// A file at the path (not a folder) is replaced only after the user agreed.
-bool MayReplace(const char* path) { return !(FileExists(path) && FoundFile.folder == 0) || UserAllowsOverwrite(path); }
+// A file (not a folder) where a file of the type is written is replaced
+// only after the user agreed.
+bool MayReplace(const char* path, FileTypeCode type) {
+  char written[256];
+  PathOfType(path, type, written);
+  return !(FileExists(written) && FoundFile.folder == 0) || UserAllowsOverwrite(written);
+}
 
 }  // namespace
 
@@ -318,7 +323,7 @@ std::optional<AudioSavePlan> PlanAudioSave(const Wave& wave, FileTypeCode type) 
   AudioSavePlan plan;
   plan.type = type;
   WrittenPath(path, type, plan.path);
-  if (overwrite == '?' && !MayReplace(plan.path)) return std::nullopt;
+  if (overwrite == '?' && !MayReplace(plan.path, plan.type)) return std::nullopt;
   return plan;
 }
 
@@ -381,8 +386,7 @@ Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, s
   AudioSavePlan plan;
   plan.type = type;
   CopyPath(path, plan.path);
-  if (overwrite == 0 && FileExists(path)) return Outcome::Failed;
-  if (overwrite == '?' && !MayReplace(path)) return Outcome::Failed;
+  if (overwrite == '?' && !MayReplace(path, type)) return Outcome::Failed;
   AudioWriteFailure why;
   if (Succeeded(WriteAudioSamples(plan, written, &why))) return Outcome::Done;
   TellAudioSaveFailed(path, why);

@@ -82,8 +82,9 @@ Outcome WriteAudioSaveOrTell(Wave& wave, const AudioSavePlan& plan);
 Outcome SaveAudioFile(Wave* wave, FileTypeCode type);
 
 // Writes 16-bit samples (`bytes` bytes) as a WAVE or AIFF file of `bits`
-// (8 or 16) per sample. `overwrite` as FileObject::Create ('?' asks). Done when
-// written, else Failed ("Save audio file not ok").
+// (8 or 16) per sample. `overwrite`: '?' asks before replacing a file,
+// anything else replaces it. Done when written, else Failed ("Save audio
+// file not ok").
 Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
                        const std::int16_t* samples, std::int32_t bytes, int overwrite = '?');
 
