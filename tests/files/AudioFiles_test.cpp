@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "files/audio/AudioFiles.h"
 #include "files/AudioFilesTestSupport.h"
@@ -17,6 +18,7 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Reorganise.h"
 #include "model/objects/Wave.h"
+#include "support/FileSizeLimit.h"
 
 namespace velto::test {
 namespace {
@@ -901,7 +903,7 @@ TEST_F(AudioFiles, SavingAWaveFromAWaveFileRewritesItWithoutAsking) {
   reinterpret_cast<std::int16_t*>(wave->Samples())[1] = 7;
   wave->flags |= kWaveChanged;
   Shown().clear();
-  EXPECT_EQ(SaveAudioFile(wave, 0), wave);
+  EXPECT_EQ(SaveAudioFile(wave, 0), Outcome::Done);
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ((wave->flags & kWaveChanged), 0);
   const auto bytes = Bytes(HostPathOf("keep.wav"));
@@ -914,15 +916,15 @@ TEST_F(AudioFiles, AnInternalWaveIsSavedWhereTheUserSaysAndOnlyThenLinked) {
   ASSERT_NE(wave, nullptr);
   wave->sampleRate = 11025;
   Answer({-1});  // Cancel the format question
-  EXPECT_EQ(SaveAudioFile(wave, 0), nullptr);
+  EXPECT_EQ(SaveAudioFile(wave, 0), Outcome::Failed);
 
   AnswerFileDialogs({PathOf("no such folder/inner.Aif")});
-  EXPECT_EQ(SaveAudioFile(wave, kAiffType), nullptr);
+  EXPECT_EQ(SaveAudioFile(wave, kAiffType), Outcome::Failed);
   EXPECT_STREQ(wave->sourcePath, "");
 
   AnswerFileDialogs({PathOf("inner.Aif")});
   Answer({0});  // AIFF Format
-  EXPECT_EQ(SaveAudioFile(wave, 0), wave);
+  EXPECT_EQ(SaveAudioFile(wave, 0), Outcome::Done);
   EXPECT_STREQ(wave->sourcePath, PathOf("inner.Aif").c_str());
   EXPECT_EQ(std::filesystem::file_size(HostPathOf("inner.Aif")), 54u + 8u);
 }
@@ -970,20 +972,110 @@ TEST_F(AudioFiles, AWaveLinkedOutsideTheProjectsFolderIsSavedOnlyAfterAsking) {
     wave->flags |= kWaveChanged;
   }
   Shown().clear();
-  EXPECT_EQ(SaveAudioFile(near, 0), near);
+  EXPECT_EQ(SaveAudioFile(near, 0), Outcome::Done);
   EXPECT_TRUE(Shown().empty()) << "the project's own folder needs no question";
 
   Answer({1});  // No
-  EXPECT_EQ(SaveAudioFile(far, 0), nullptr);
+  EXPECT_EQ(SaveAudioFile(far, 0), Outcome::Failed);
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_NE(Shown()[0].find("Save w to "), std::string::npos) << Shown()[0];
   EXPECT_NE(Shown()[0].find("far.wav ?"), std::string::npos) << Shown()[0];
   EXPECT_EQ(Bytes(HostPathOf("outside/far.wav")), original);
 
   Answer({0});  // Yes
-  EXPECT_EQ(SaveAudioFile(far, 0), far);
+  EXPECT_EQ(SaveAudioFile(far, 0), Outcome::Done);
   EXPECT_EQ(Bytes(HostPathOf("outside/far.wav"))[46], 7);
   project()->path[0] = '\0';
+}
+
+// The second step of a save writes from its plan and asks nothing, not even
+// before replacing a file: that was the plan's to settle. A "Yes" queued for
+// a question is never taken.
+TEST_F(AudioFiles, TheWriterWritesFromAPlanWithoutAQuestion) {
+  WriteBytesTo(HostPathOf("taken.wav"), {1, 2, 3});
+  Wave* wave = NewWave(project(), "inner", 8);
+  ASSERT_NE(wave, nullptr);
+  wave->sampleRate = 11025;
+  wave->flags |= kWaveChanged;
+  AudioSavePlan plan;
+  plan.type = kWaveType;
+  std::strcpy(plan.path, PathOf("taken.wav").c_str());
+  Answer({0});
+  EXPECT_EQ(WriteAudioSave(*wave, plan), Outcome::Done);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  EXPECT_EQ(Answers().size(), 1u) << "no question took the queued answer";
+  EXPECT_EQ(Bytes(HostPathOf("taken.wav")).size(), 44u + 8u);
+  EXPECT_STREQ(wave->sourcePath, plan.path);
+  EXPECT_EQ(wave->flags & kWaveChanged, 0);
+}
+
+// A write that fails says so, to its caller only: the wave keeps its link
+// and stays marked unsaved, and the file that was there stays whole.
+TEST_F(AudioFiles, AFailingWriteIsAFailedOutcomeThatLeavesTheOldFile) {
+  struct Case {
+    const char* name;
+    const char* file;
+    bool begun;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"a full disk", "full.wav", true, " (File too large)"},
+                        Case{"a missing folder", "gone/lost.wav", false, " (No such file or directory)"}}) {
+    SCOPED_TRACE(c.name);
+    if (c.begun) WriteBytesTo(HostPathOf(c.file), {1, 2, 3});
+    Wave* wave = NewWave(project(), "big", 16384);
+    ASSERT_NE(wave, nullptr);
+    wave->sampleRate = 44100;
+    std::strcpy(wave->sourcePath, PathOf("own.wav").c_str());
+    wave->flags |= kWaveChanged;
+    AudioSavePlan plan;
+    plan.type = kWaveType;
+    std::strcpy(plan.path, PathOf(c.file).c_str());
+    AudioWriteFailure why;
+    {
+      const FileSizeLimit full(4096);
+      EXPECT_EQ(WriteAudioSave(*wave, plan, &why), Outcome::Failed);
+    }
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    EXPECT_EQ(why.begun, c.begun);
+    EXPECT_EQ(why.reason, c.reason);
+    EXPECT_STREQ(wave->sourcePath, PathOf("own.wav").c_str());
+    EXPECT_NE(wave->flags & kWaveChanged, 0);
+    if (c.begun) EXPECT_EQ(Bytes(HostPathOf(c.file)), (std::vector<std::uint8_t>{1, 2, 3}));
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      EXPECT_EQ(entry.path().string().find(".saving"), std::string::npos) << "left behind: " << entry.path();
+    }
+  }
+}
+
+// The first step asks; any answer that ends the save gives no plan, and
+// no file is touched.
+TEST_F(AudioFiles, ThePlannerAsksAndACancelGivesNoPlan) {
+  WriteBytesTo(HostPathOf("taken.Wav"), {1, 2, 3});
+  Wave* wave = NewWave(project(), "inner", 8);
+  ASSERT_NE(wave, nullptr);
+  Answer({-1});  // Cancel "Save inner in ..."
+  EXPECT_FALSE(PlanAudioSave(*wave, 0).has_value());
+  EXPECT_TRUE(WasShown("Save inner in ..."));
+
+  AnswerFileDialogs({""});  // Cancel the file dialog
+  EXPECT_FALSE(PlanAudioSave(*wave, kWaveType).has_value());
+
+  Shown().clear();
+  AnswerFileDialogs({PathOf("taken.Wav")});
+  Answer({1});  // No to replacing it
+  EXPECT_FALSE(PlanAudioSave(*wave, kWaveType).has_value());
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].find("already exists => Overwrite ?"), std::string::npos) << Shown()[0];
+  EXPECT_EQ(Bytes(HostPathOf("taken.Wav")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_STREQ(wave->sourcePath, "");
+
+  AnswerFileDialogs({PathOf("taken.Wav")});
+  Answer({0});  // Yes
+  const std::optional<AudioSavePlan> plan = PlanAudioSave(*wave, kWaveType);
+  ASSERT_TRUE(plan.has_value());
+  EXPECT_EQ(plan->type, kWaveType);
+  EXPECT_STREQ(plan->path, PathOf("taken.Wav").c_str());
+  EXPECT_EQ(Bytes(HostPathOf("taken.Wav")), (std::vector<std::uint8_t>{1, 2, 3})) << "planning writes nothing";
 }
 
 }  // namespace

@@ -263,6 +263,44 @@ TEST_F(ProjectSavingTest, KeepingTheWorkWritesTheAutoSaveOnlyForNewWorkAndLeaves
   ExpectNoLeftovers();
 }
 
+// Keeping the work when no one may be asked (in the background, or as the
+// display closes) keeps a changed wave of an audio file without a question:
+// its samples go into the kept file, and the wave, its link and the user's
+// file stay as they were, still to be saved by the user's own save.
+TEST_F(ProjectSavingTest, KeepingTheWorkKeepsAChangedWaveWithoutAskingOrTouchingItsFile) {
+  const std::vector<std::uint8_t> original = {1, 2, 3};
+  WriteBytesTo(HostPathOf("Kick.wav"), original);
+  Wave* wave = NewWave(project(), "Kick", 8);
+  const std::int16_t changed[4] = {11, -22, 33, -44};
+  std::memcpy(wave->Samples(), changed, sizeof changed);
+  std::strcpy(wave->sourcePath, PathOf("Kick.wav").c_str());
+  wave->flags |= kWaveChanged;
+  Patch* patch = NewPatch(project(), false);
+  patch->wave = wave;
+  LinkPatch(project(), patch);
+  Answer({0, 0});  // were anything asked, "Original file"
+
+  for (const auto& [how, keep] : {std::pair{"in the background", +[] { return KeepWorkInAutoSave(); }},
+                                  std::pair{"as the display closes", +[] { return SaveProjectUnasked(); }}}) {
+    SCOPED_TRACE(how);
+    ASSERT_EQ(keep(), Outcome::Done);
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    EXPECT_EQ(Answers().size(), 2u);
+    EXPECT_STREQ(wave->sourcePath, PathOf("Kick.wav").c_str());
+    EXPECT_NE(wave->flags & kWaveChanged, 0);
+    EXPECT_EQ(Bytes(HostPathOf("Kick.wav")), original);
+    char autoSave[256];
+    AutoSaveFilePath(autoSave);
+    Project* kept = ReadProject(autoSave);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(kept->patches->wave, nullptr);
+    EXPECT_STREQ(kept->patches->wave->sourcePath, "");
+    ASSERT_EQ(kept->patches->wave->dataSize, 8);
+    EXPECT_EQ(std::memcmp(kept->patches->wave->Samples(), changed, sizeof changed), 0);
+    Shown().clear();
+  }
+}
+
 // A project the object check finds at fault is kept all the same, in the
 // error file beside the auto-save, so the last good auto-save stays; the
 // fault's code is left for the caller to tell the user, and a sound project

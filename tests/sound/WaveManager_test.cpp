@@ -278,6 +278,31 @@ TEST_F(WaveManagerTest, MakingWavesExternalWhereNothingCanBeWrittenLeavesThemAsT
   EXPECT_NE(RecordedBoxTexts().back().find("could not be written"), std::string::npos) << RecordedBoxTexts().back();
 }
 
+// "Save Selecteds (Externals)" reads what each save gives: a wave whose
+// file cannot be written is told of, stays marked unsaved with its link as
+// it was, and the others are still saved.
+TEST_F(WaveManagerTest, SavingSelectedsTellsOfAWaveThatCouldNotBeWrittenAndKeepsItUnsaved) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "NotAFolder") << "a plain file";
+  Wave* lost = WaveOf("Lost", Tone(100));
+  Wave* kept = WaveOf("Kept", Tone(100));
+  ASSERT_TRUE(lost && kept);
+  const std::string lostPath = ProgramPathOf(folder.path() / "NotAFolder" / "Lost.Wav");
+  std::strcpy(lost->sourcePath, lostPath.c_str());
+  std::strcpy(kept->sourcePath, ProgramPathOf(folder.path() / "Kept.Wav").c_str());
+  for (Wave* wave : {lost, kept}) wave->flags |= kSelected | kWaveChanged;
+
+  const RecordedBoxes boxes(0);
+  EXPECT_FALSE(SaveSelectedExternals());
+  EXPECT_STREQ(lost->sourcePath, lostPath.c_str());
+  EXPECT_NE(lost->flags & kWaveChanged, 0) << "not written: still unsaved";
+  EXPECT_EQ(kept->flags & kWaveChanged, 0);
+  EXPECT_TRUE(fs::exists(folder.path() / "Kept.Wav"));
+  ASSERT_EQ(RecordedBoxTexts().size(), 2u);
+  EXPECT_EQ(RecordedBoxTexts()[0].find("Couldn't create Lost.Wav"), 0u) << RecordedBoxTexts()[0];
+  EXPECT_EQ(RecordedBoxTexts()[1], "1 wave(s) could not be saved and stay marked unsaved");
+}
+
 // The rows read the list from a table kept beside it: after every way the
 // list changes, each row shows the wave a walk from the list's head finds.
 TEST_F(WaveManagerTest, TheRowsFollowEveryChangeOfTheWaveList) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/files/OsFiles.h"
+#include "kernel/files/OsFind.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/Question.h"
 #include "kernel/text/PlayingTime.h"
@@ -239,6 +241,35 @@ bool ChooseSavePath(const Wave* wave, FileTypeCode& type, char* path, int& overw
   return ChooseSoundFile(kSaveMode, title, type, path) != 0 && path[0] != '\0';
 }
 
+bool IsWritable(const AudioSamples& samples) {
+  return samples.channels >= 1 && samples.channels <= 2 && (samples.bits == 8 || samples.bits == 16) &&
+         samples.bytes >= 0 && samples.rate > 0;
+}
+
+AudioFormat FormatOf(FileTypeCode type, const AudioSamples& samples) {
+  AudioFormat format;
+  format.rate = samples.rate;
+  format.channels = samples.channels;
+  format.bits = samples.bits;
+  format.order = type == kAiffType ? ByteOrder::Big : ByteOrder::Little;
+  format.coding = samples.bits == 8 && type == kWaveType ? SampleCoding::Unsigned : SampleCoding::Signed;
+  format.frames = samples.bytes / (samples.channels * 2);
+  return format;
+}
+
+AudioSamples SamplesOf(const Wave& wave) {
+  return {wave.sampleRate, wave.channels, wave.bitsPerSample == 8 ? 8 : 16,
+          reinterpret_cast<const std::int16_t*>(wave.Samples()), wave.dataSize};
+}
+
+// A file (not a folder) where a file of the type is written is replaced
+// only after the user agreed.
+bool MayReplace(const char* path, FileTypeCode type) {
+  char written[256];
+  PathOfType(path, type, written);
+  return !(FileExists(written) && FoundFile.folder == 0) || UserAllowsOverwrite(written);
+}
+
 }  // namespace
 
 Wave* LoadLinkedAudioFile(Project* project, const char* path) {
@@ -248,7 +279,7 @@ Wave* LoadLinkedAudioFile(Project* project, const char* path) {
   return LoadAudioFile(project, path, name, false);
 }
 
-Outcome SaveWaveFile(Wave* wave) { return OutcomeOf(SaveAudioFile(wave, 0) != nullptr); }
+Outcome SaveWaveFile(Wave* wave) { return SaveAudioFile(wave, 0); }
 
 Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool alwaysNew) {
   if (path == nullptr) {
@@ -285,51 +316,81 @@ Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool a
   return wave;
 }
 
+std::optional<AudioSavePlan> PlanAudioSave(const Wave& wave, FileTypeCode type) {
+  char path[256];
+  int overwrite = '?';
+  if (!ChooseSavePath(&wave, type, path, overwrite)) return std::nullopt;
+  AudioSavePlan plan;
+  plan.type = type;
+  WrittenPath(path, type, plan.path);
+  if (overwrite == '?' && !MayReplace(plan.path, plan.type)) return std::nullopt;
+  return plan;
+}
+
+Outcome WriteAudioSamples(const AudioSavePlan& plan, const AudioSamples& samples, AudioWriteFailure* why) {
+  if ((plan.type != kAiffType && plan.type != kWaveType) || !IsWritable(samples)) return Outcome::Failed;
+  const AudioFormat format = FormatOf(plan.type, samples);
+  FileObject file;
+  file.SetName(plan.path);
+  file.SetMessages(0);
+  IgnoreOutcome(file.SetType(plan.type), "refused only while the file is open, which it is not here");
+  file.SetByteOrder(format.order);
+  // Whether a file there is replaced was settled with the plan.
+  const bool begun = Succeeded(file.Create(-1));
+  if (begun && Succeeded(WriteWholeFile(file, plan.type, format, samples.samples))) return Outcome::Done;
+  if (why != nullptr) *why = AudioWriteFailure{begun, file.FailureNote()};
+  return Outcome::Failed;
+}
+
+Outcome WriteAudioSave(Wave& wave, const AudioSavePlan& plan, AudioWriteFailure* why) {
+  if (Failed(WriteAudioSamples(plan, SamplesOf(wave), why))) return Outcome::Failed;
+  // Only a file really written becomes the wave's source: a failed save
+  // leaves the wave as it was, data and link.
+  CopyPath(plan.path, wave.sourcePath);
+  wave.flags = std::uint16_t(wave.flags & ~kWaveChanged);
+  return Outcome::Done;
+}
+
+void TellAudioSaveFailed(const char* path, const AudioWriteFailure& why) {
+  if (!why.begun) {
+    Message("Couldn't create %s%s", ShownFileName(path).text, why.reason);
+    return;
+  }
+  UserError("Save audio file not ok%s", why.reason);
+}
+
+Outcome WriteAudioSaveOrTell(Wave& wave, const AudioSavePlan& plan) {
+  AudioWriteFailure why;
+  if (Succeeded(WriteAudioSave(wave, plan, &why))) return Outcome::Done;
+  TellAudioSaveFailed(plan.path, why);
+  return Outcome::Failed;
+}
+
+Outcome SaveAudioFile(Wave* wave, FileTypeCode type) {
+  if (wave == nullptr) return Outcome::Failed;
+  const std::optional<AudioSavePlan> plan = PlanAudioSave(*wave, type);
+  return plan ? WriteAudioSaveOrTell(*wave, *plan) : Outcome::Failed;
+}
+
 Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
                        const std::int16_t* samples, std::int32_t bytes, int overwrite) {
   if (type != kAiffType && type != kWaveType) {
     ReportError(1, kLoadSaveModule, kNoAudioFileType);
     return Outcome::Failed;
   }
-  AudioFormat format;
-  format.rate = rate;
-  format.channels = channels;
-  format.bits = bits;
-  format.order = type == kAiffType ? ByteOrder::Big : ByteOrder::Little;
-  format.coding = bits == 8 && type == kWaveType ? SampleCoding::Unsigned : SampleCoding::Signed;
-  if (channels < 1 || channels > 2 || (bits != 8 && bits != 16) || bytes < 0 || rate <= 0) {
+  const AudioSamples written{rate, channels, bits, samples, bytes};
+  if (!IsWritable(written)) {
     UserError("Save audio file not ok");
     return Outcome::Failed;
   }
-  format.frames = bytes / (channels * 2);
-  FileObject file;
-  file.SetName(path);
-  IgnoreOutcome(file.SetType(type), "refused only while the file is open, which it is not here");
-  file.SetByteOrder(format.order);
-  if (!Succeeded(file.Create(overwrite))) return Outcome::Failed;
-  if (!Succeeded(WriteWholeFile(file, type, format, samples))) {
-    UserError("Save audio file not ok%s", file.FailureNote());
-    return Outcome::Failed;
-  }
-  return Outcome::Done;
-}
-
-Wave* SaveAudioFile(Wave* wave, FileTypeCode type) {
-  char path[256];
-  int overwrite = '?';
-  if (wave == nullptr || !ChooseSavePath(wave, type, path, overwrite)) return nullptr;
-  char written[256];
-  WrittenPath(path, type, written);
-  const auto* samples = reinterpret_cast<const std::int16_t*>(wave->Samples());
-  if (!Succeeded(WriteAudioFile(written, type, wave->sampleRate, wave->channels, wave->bitsPerSample == 8 ? 8 : 16,
-                                samples, wave->dataSize, overwrite))) {
-    return nullptr;
-  }
-  // Only a file really written becomes the wave's source: a failed save
-  // leaves the wave as it was, data and link.
-  CopyPath(written, wave->sourcePath);
-  wave->flags = std::uint16_t(wave->flags & ~kWaveChanged);
-  return wave;
+  AudioSavePlan plan;
+  plan.type = type;
+  CopyPath(path, plan.path);
+  if (overwrite == '?' && !MayReplace(path, type)) return Outcome::Failed;
+  AudioWriteFailure why;
+  if (Succeeded(WriteAudioSamples(plan, written, &why))) return Outcome::Done;
+  TellAudioSaveFailed(path, why);
+  return Outcome::Failed;
 }
 
 }  // namespace velto

@@ -4,6 +4,8 @@
 // moved is looked for in the folders where moved files were found before,
 // then the user is asked where it is.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "kernel/base/Outcome.h"
 #include "kernel/files/FileTypes.h"
@@ -24,14 +26,65 @@ inline constexpr FileTypeCode kWaveType = MakeCode("WAV");
 // only clears "Ignore All" of the locating questions.
 Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool alwaysNew);
 
-// Writes the wave to its source path when that is a WAVE or AIFF file, else
-// in the given type (0: the user chooses) beside its source or where the
-// user says. The wave, or null when nothing was written.
-Wave* SaveAudioFile(Wave* wave, FileTypeCode type);
+// A wave is saved in two steps. PlanAudioSave asks what a save asks (the
+// format, the file, whether a file there is replaced) and settles what is
+// written where; WriteAudioSave writes from that plan and asks nothing, so
+// a save no one may be asked about makes its own plan and calls only it.
+struct AudioSavePlan {
+  FileTypeCode type = 0;  // kAiffType or kWaveType
+  char path[256] = {};    // the file written, under its type's extension
+};
+
+// Step one: for a wave with a source path that is a WAVE or AIFF file, that
+// file in its own format (a file outside the project's folder only after
+// "Save %s to %s ?"); else the given type (0: "Save %s in ...") beside its
+// source, or where the user says. An existing file other than the wave's
+// own is replaced only after "%s already exists => Overwrite ?". Nothing
+// when the user cancels any of it.
+std::optional<AudioSavePlan> PlanAudioSave(const Wave& wave, FileTypeCode type);
+
+// Why a write failed: the file could not be begun, or not written whole;
+// the system's reason as a message adds it (" (No space left on device)").
+struct AudioWriteFailure {
+  bool begun = true;
+  std::string reason;
+};
+
+// Step two: writes the wave as the plan says, without a question or a
+// message. Done: the file is the wave's source and the wave is marked
+// saved. Failed: the wave and any file at the path stay as they were, and
+// `why` (when given) says why.
+Outcome WriteAudioSave(Wave& wave, const AudioSavePlan& plan, AudioWriteFailure* why = nullptr);
+
+// The samples of an audio file: 16-bit, host order, interleaved.
+struct AudioSamples {
+  std::int32_t rate = 0;
+  std::int32_t channels = 0;
+  std::int32_t bits = 16;  // written as 8 or 16 bits per sample
+  const std::int16_t* samples = nullptr;
+  std::int32_t bytes = 0;
+};
+
+// Writes samples as the plan says, without a question or a message; a
+// failure leaves any file at the path as it was.
+Outcome WriteAudioSamples(const AudioSavePlan& plan, const AudioSamples& samples, AudioWriteFailure* why = nullptr);
+
+// Tells the user a write of `path` failed: "Couldn't create %s" or "Save
+// audio file not ok", with the reason.
+void TellAudioSaveFailed(const char* path, const AudioWriteFailure& why);
+
+// Step two for a save the user watches: Done when written, else Failed
+// after telling the user.
+Outcome WriteAudioSaveOrTell(Wave& wave, const AudioSavePlan& plan);
+
+// Both steps: Done when written; Failed when the user cancelled (nothing
+// written) or the write failed (told).
+Outcome SaveAudioFile(Wave* wave, FileTypeCode type);
 
 // Writes 16-bit samples (`bytes` bytes) as a WAVE or AIFF file of `bits`
-// (8 or 16) per sample. `overwrite` as FileObject::Create ('?' asks). Done when
-// written, else Failed ("Save audio file not ok").
+// (8 or 16) per sample. `overwrite`: '?' asks before replacing a file,
+// anything else replaces it. Done when written, else Failed ("Save audio
+// file not ok").
 Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
                        const std::int16_t* samples, std::int32_t bytes, int overwrite = '?');
 
@@ -43,8 +96,7 @@ void ForgetLocatedFolders();
 // named after it, or null when it cannot be had. A null path starts a new
 // round of questions about missing files (a project load begins with it).
 Wave* LoadLinkedAudioFile(Project* project, const char* path);
-// Saves a wave to its source path, or asks for a format and name when the
-// path is empty (the chosen name becomes its path); Done when saved.
+// SaveAudioFile with the type asked for when the wave has no path of its own.
 Outcome SaveWaveFile(Wave* wave);
 
 }  // namespace velto

@@ -10,6 +10,7 @@
 #include "files/audio/AudioFiles.h"
 #include "files/FilesSeams.h"
 #include "kernel/text/Format.h"
+#include "kernel/files/OsFiles.h"
 #include "kernel/files/OsFind.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/Path.h"
@@ -126,10 +127,16 @@ void WriteSample(const KrzSample& sample, void* context) {
   CleanFileName(name, nullptr, 31);
   // A name of nothing but its prefix still makes a file.
   if (name[0] == '\0') Format("Sample-%l", name, conversion.written);
-  char path[256];
-  if (!FreePath(conversion.destination, name, path)) return;
-  IgnoreOutcome(WriteAudioFile(path, kWaveType, sample.rate, sample.channels, 16, sample.samples.data(),
-                 std::int32_t(std::min<std::size_t>(sample.samples.size() * 2, 0x7FFFFFFE))), "it tells the user why itself");
+  AudioSavePlan plan;
+  plan.type = kWaveType;
+  if (!FreePath(conversion.destination, name, plan.path)) return;
+  // Only when no free name was found is a file there replaced, and then
+  // only after the user agreed.
+  if (FileExists(plan.path) && !UserAllowsOverwrite(plan.path)) return;
+  const AudioSamples samples{sample.rate, sample.channels, 16, sample.samples.data(),
+                             std::int32_t(std::min<std::size_t>(sample.samples.size() * 2, 0x7FFFFFFE))};
+  AudioWriteFailure why;
+  if (Failed(WriteAudioSamples(plan, samples, &why))) TellAudioSaveFailed(plan.path, why);
 }
 
 }  // namespace

@@ -77,6 +77,16 @@ void OfferToEmbedWaves(Project& project, EmbeddedLinks& links) {
 
 enum class SaveKind { Chosen, AutoSave, Unasked };
 
+// Marks the save under way as one no one may be asked about, for as long
+// as it lives.
+class UnaskedSave {
+ public:
+  explicit UnaskedSave(bool unasked) { TheLoadSave().unasked = unasked; }
+  ~UnaskedSave() { TheLoadSave().unasked = false; }
+  UnaskedSave(const UnaskedSave&) = delete;
+  UnaskedSave& operator=(const UnaskedSave&) = delete;
+};
+
 // Steps up to the choice of the file; false when refused or cancelled.
 bool ChooseTarget(Project& project, const char* path, SaveKind kind, SaveTarget& target, EmbeddedLinks& links) {
   if (!CheckAllObjects()) {
@@ -209,6 +219,7 @@ Outcome SaveCurrentProject(const char* path, SaveKind kind) {
   Project* project = CurrentProject();
   if (project == nullptr) return Outcome::Failed;
   ClearUndo(project);
+  const UnaskedSave unasked(kind == SaveKind::Unasked);
   SaveTarget target;
   EmbeddedLinks links;
   if (!ChooseTarget(*project, path, kind, target, links)) return Outcome::Failed;
@@ -409,6 +420,7 @@ Outcome KeepWorkInAutoSave() {
   if (project == nullptr) return Outcome::Done;
   if (TheLoadSave().file.IsOpen()) return Outcome::Failed;
   if (ProjectMatchesItsFile()) return Outcome::Done;
+  const UnaskedSave unasked(true);
   std::uint64_t digest = 0;
   if (!DigestOfImage(*project, digest)) return Outcome::Failed;
   std::optional<std::uint64_t>& kept = TheKeptDigest();

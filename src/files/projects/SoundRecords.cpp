@@ -92,13 +92,20 @@ void ReadSamples(Wave& wave) {
   }
 }
 
+// A save no one may be asked about keeps a changed wave's samples itself:
+// its file lacks the changes, and only the user may say where they go.
+bool KeptInsideUnasked(const Wave& wave) {
+  const LoadSaveState& state = TheLoadSave();
+  return (state.unasked || state.quiet) && (wave.flags & kWaveChanged) != 0;
+}
+
 void WriteWavePart(Patch& patch) {
   Wave* wave = patch.wave;
   if (wave == nullptr) {
     WriteByte(kNoWave);
     return;
   }
-  if (wave->sourcePath[0] != '\0') {
+  if (wave->sourcePath[0] != '\0' && !KeptInsideUnasked(*wave)) {
     WriteByte(kLinkedWave);
     WriteFixedText(wave->name, sizeof wave->name);
     WriteFixedText(wave->sourcePath, kWavePathSize);
@@ -123,7 +130,7 @@ void WriteWavePart(Patch& patch) {
 
 // "%s not yet saved !": a changed wave that lives in an audio file.
 void SettleChangedWave(Wave& wave) {
-  if (wave.sourcePath[0] == '\0' || (wave.flags & kWaveChanged) == 0) return;
+  if (wave.sourcePath[0] == '\0' || (wave.flags & kWaveChanged) == 0 || KeptInsideUnasked(wave)) return;
   const std::int32_t answer = Question({"Original file", "Another file", "Internal wave", "Don't bother"},
                                        "%s not yet saved !\nSave it as ...", wave.name);
   switch (answer) {

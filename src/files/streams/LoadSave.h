@@ -70,6 +70,10 @@ struct LoadSaveState {
   bool hasNotepad = false;  // size of the file being read, for bounding counts
   // Failures unwind without a message (a comparison, not a user's save).
   bool quiet = false;
+  // No one may be asked (the work kept in the background, or as the display
+  // closes): a changed wave of an audio file goes into the file itself, its
+  // link and the user's audio file left as they are.
+  bool unasked = false;
   // The plug-ins this read could not install ("VST PlugIn 'Name'"), told in
   // one message at its end: a project of many cannot bury the user in boxes.
   std::vector<std::string> notInstalled;

@@ -1,6 +1,7 @@
 // The Wave Manager's Options pop-up and what its rows do to the waves.
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,7 +211,7 @@ std::int32_t MakeSelectedsExternal(const char* folder, FileTypeCode internalType
       move.Undo();
       continue;
     }
-    if (SaveAudioFile(&wave, internalType) != nullptr) {
+    if (Succeeded(SaveAudioFile(&wave, internalType))) {
       ++written;
     } else {
       move.Undo();
@@ -223,14 +224,20 @@ std::int32_t MakeSelectedsExternal(const char* folder, FileTypeCode internalType
 
 bool SaveSelectedExternals() {
   bool internalSelected = false;
+  std::int32_t failed = 0;
   for (Wave* wave : SelectedWaves()) {
     if (!IsExternal(*wave)) {
       internalSelected = true;
       continue;
     }
-    SaveAudioFile(wave, 0);
+    // A wave the user chose not to write is no failure.
+    const std::optional<AudioSavePlan> plan = PlanAudioSave(*wave, 0);
+    if (plan && Failed(WriteAudioSaveOrTell(*wave, *plan))) ++failed;
   }
   if (internalSelected) ShowMessage("Cannot save internals now <=> Use 'Save Project'");
+  // Each failure was told as it happened; the waves not written stay
+  // marked unsaved, so that the project save asks about them again.
+  if (failed > 0) Message("%i wave(s) could not be saved and stay marked unsaved", failed);
   return internalSelected;
 }
 
