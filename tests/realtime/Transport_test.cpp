@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TransportFixture.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
 #include "model/objects/ModelSeams.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Undo.h"
