@@ -2,8 +2,6 @@
 // The transport as a window drives and reads it: play, stop and locate, the
 // positions the player publishes, the cycle, the tempo and its MIDI
 // controller, the time code, and the composition the player plays.
-//
-// Every call of the door (realtime/door/) is made on the GUI thread.
 #include <cstdint>
 
 #include "kernel/base/Outcome.h"
