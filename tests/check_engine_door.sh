@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a window library reaches into the real-time library past its
-# door: a window includes realtime/EngineDoor.h and nothing else of it, so
-# the engine's internals can change behind the windows.
+# door: a window includes the capability headers of realtime/door/ and
+# nothing else of it, so the engine's internals can change behind the
+# windows.
 # Usage: check_engine_door.sh <source root>
 set -uo pipefail
 root=${1:-$(dirname "$0")/..}
@@ -30,12 +31,12 @@ done
 ((${#folders[@]})) || { echo "engine door: no window library yet"; exit 0; }
 
 matches=$(grep -rnHE '#include[[:space:]]*"realtime/' --include='*.cpp' --include='*.h' "${folders[@]}" |
-          grep -vE '"realtime/(EngineDoor|core/EventSource)\.h"' |
+          grep -vE '"realtime/(door/[A-Za-z]+|core/EventSource)\.h"' |
           while IFS= read -r line; do echo "${line#"$root"/}"; done |
           grep -vE "$kept")
 if [[ -n $matches ]]; then
   echo "$matches"
-  echo "A window reaches the engine only through realtime/EngineDoor.h."
+  echo "A window reaches the engine only through the headers of realtime/door/."
   exit 1
 fi
 echo "engine door: closed"

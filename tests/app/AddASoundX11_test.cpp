@@ -39,7 +39,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
 #include "platform/audio/JackAudio.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 #include "realtime/JackEar.h"
 #include "realtime/JackServer.h"
 #include "realtime/backends/AudioBackEnds.h"

@@ -30,7 +30,7 @@
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
 #include "platform/midi/MidiPorts.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 #include "shell/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 // Last: the X headers they bring define names the program uses.

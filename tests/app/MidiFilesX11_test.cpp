@@ -30,7 +30,7 @@
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 // Last: the X headers they bring define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"

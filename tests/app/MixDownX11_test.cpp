@@ -42,7 +42,7 @@
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/SoundState.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/panel/ControlPanel.h"
 #include "sound/mixdown/MixDown.h"

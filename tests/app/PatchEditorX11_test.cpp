@@ -24,7 +24,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Program.h"
 #include "model/sound/SoundValues.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/SoundState.h"
 #include "controls/choosers/Chooser.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/panel/ControlPanel.h"

@@ -39,7 +39,7 @@
 #include "model/objects/Sequence.h"
 #include "model/objects/Wave.h"
 #include "platform/audio/JackAudio.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/AudioInput.h"
 #include "realtime/JackServer.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "shell/UserFuncMenus.h"

@@ -39,7 +39,7 @@
 #include "model/objects/MidiWords.h"
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/MainWindowParts.h"

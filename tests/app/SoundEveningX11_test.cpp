@@ -26,7 +26,7 @@
 #include "sound/mixer/MixingDesk.h"
 #include "support/FileText.h"
 #include "shell/panel/ControlPanel.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 #include "model/sound/WaveSearch.h"
 #include "shell/frames/MainFrames.h"
 #include "wavelabo/window/WaveLaboWindow.h"

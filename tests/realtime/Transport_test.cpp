@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "TransportFixture.h"
-#include "realtime/EngineDoor.h"
 #include "model/objects/ModelSeams.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Undo.h"
+#include "realtime/door/Recording.h"
 #include "realtime/sampler/Sampler.h"
 #include "support/WaitFor.h"
 

@@ -15,7 +15,7 @@
 #include "realtime/JackOutput.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Preview.h"
 #include "realtime/JackEar.h"
 #include "realtime/JackPeer.h"
 #include "realtime/RealTimeModule.h"

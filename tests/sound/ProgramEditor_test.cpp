@@ -17,7 +17,7 @@
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/PlayerId.h"
 #include "model/objects/Program.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/SoundState.h"
 #include "sound/patch/PatchEditor.h"
 #include "sound/program/ProgramEditor.h"
 #include "sound/program/ProgramRanges.h"

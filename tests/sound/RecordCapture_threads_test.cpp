@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "realtime/EngineDoor.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/backends/AudioOutputSetup.h"
+#include "realtime/door/AudioInput.h"
 #include "support/FakeAudioBackEnd.h"
 #include "support/WaitFor.h"
 

@@ -13,7 +13,7 @@
 #include "model/objects/Event.h"
 #include "model/objects/MidiWords.h"
 #include "model/objects/Patch.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
 #include "realtime/TestRecordRings.h"
 #include "realtime/recording/Recording.h"
 #include "sound/mixer/DeskSources.h"

@@ -15,7 +15,7 @@
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/ModelSeams.h"
 #include "model/objects/Project.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
 #include "arrange/base/ArrangeSettings.h"

@@ -11,7 +11,9 @@
 #include "model/objects/Project.h"
 #include "model/objects/SoundObjectSeams.h"
 #include "platform/system/HostClock.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
+#include "realtime/door/Recording.h"
+#include "realtime/door/Transport.h"
 #include "shell/fields/PositionText.h"
 
 namespace velto {

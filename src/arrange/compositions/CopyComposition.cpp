@@ -11,7 +11,7 @@
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {

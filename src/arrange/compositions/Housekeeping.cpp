@@ -16,7 +16,8 @@
 #include "model/objects/Project.h"
 #include "model/objects/SoundObjectSeams.h"
 #include "model/objects/Undo.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
+#include "realtime/door/Transport.h"
 #include "shell/fields/PositionText.h"
 #include "shell/UserFunctions.h"
 

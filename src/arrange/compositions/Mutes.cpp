@@ -8,7 +8,7 @@
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
 #include "model/objects/Part.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {

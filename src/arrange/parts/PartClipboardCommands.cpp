@@ -12,7 +12,7 @@
 #include "model/objects/ModelSeams.h"
 #include "model/objects/Project.h"
 #include "model/objects/Undo.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 
 namespace velto {
 namespace {

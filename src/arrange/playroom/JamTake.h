@@ -2,7 +2,7 @@
 // A jam take: when a jam recording stops, the composition switches played
 // live become one new song composition holding the parts each switch
 // played, cut at the next switch, shown in the arrangement editor.
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
 
 namespace velto {
 

@@ -10,7 +10,7 @@
 #include "gui/skin/Layout.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/ShellSettings.h"
 #include "arrange/base/ArrangeSettings.h"

@@ -14,7 +14,7 @@
 #include "gui/window/MainWindow.h"
 #include "kernel/messages/Question.h"
 #include "model/objects/Composition.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"

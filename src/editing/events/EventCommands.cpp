@@ -25,7 +25,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 #include "shell/MainWindowParts.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"

@@ -10,7 +10,7 @@
 #include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/base/MusicalTime.h"
-#include "realtime/EngineDoor.h"  // SequenceHold
+#include "realtime/door/Holds.h"  // SequenceHold
 
 namespace velto {
 

@@ -11,7 +11,8 @@
 #include "model/objects/Part.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
+#include "realtime/door/Transport.h"
 
 namespace velto {
 namespace {

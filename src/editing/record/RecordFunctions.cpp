@@ -19,7 +19,9 @@
 #include "model/objects/MidiWords.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
+#include "realtime/door/Recording.h"
+#include "realtime/door/Transport.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
 

@@ -20,7 +20,7 @@
 #include "model/objects/Program.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Preview.h"
 #include "shell/MainWindowParts.h"
 #include "shell/UserFunctions.h"
 

@@ -21,7 +21,8 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
+#include "realtime/door/Transport.h"
 
 namespace velto {
 

@@ -21,7 +21,7 @@
 #include "model/objects/Part.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 
 namespace velto {
 namespace {

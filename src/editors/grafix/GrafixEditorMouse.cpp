@@ -41,7 +41,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 #include "shell/frames/MainFrames.h"
 #include "editing/session/EditingSettings.h"
 

@@ -34,7 +34,7 @@
 #include "model/objects/PlayerId.h"
 #include "model/objects/Program.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/MidiWatch.h"
 #include "shell/ShellSettings.h"
 #include "editors/EditorsSettings.h"
 

@@ -14,7 +14,7 @@
 #include "model/objects/MidiWords.h"
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 
 namespace velto {
 namespace {

@@ -36,7 +36,6 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
-#include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 #include "shell/fields/PositionText.h"
 #include "shell/frames/MainFrames.h"

@@ -21,7 +21,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 #include "shell/frames/MainFrames.h"
 
 namespace velto {

@@ -15,7 +15,8 @@
 #include "model/objects/Event.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
+#include "realtime/door/KeyMap.h"
 
 namespace velto {
 

@@ -13,7 +13,7 @@
 #include "model/base/NoteName.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/KeyMap.h"
 #include "shell/UserFunctions.h"
 #include "shell/ShellSettings.h"
 #include "editors/EditorsSettings.h"

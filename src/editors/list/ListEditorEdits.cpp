@@ -24,7 +24,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 #include "shell/fields/MusicalFields.h"
 
 namespace velto {

@@ -20,7 +20,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/XProgramList.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/midi/AssignMidiController.h"
 #include "shell/fields/ControllerNames.h"

@@ -8,7 +8,7 @@
 #include "model/objects/Project.h"
 #include "platform/system/HostClock.h"
 #include "plugins/base/PlugInInstance.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 
 namespace velto {
 namespace {

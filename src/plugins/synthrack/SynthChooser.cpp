@@ -13,7 +13,7 @@
 #include "plugins/editor/PlugInEditor.h"
 #include "plugins/synthrack/SynthRackSlot.h"
 #include "plugins/vst/VstEffect.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 
 namespace velto {
 namespace {

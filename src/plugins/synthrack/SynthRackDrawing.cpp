@@ -17,7 +17,7 @@
 #include "model/objects/CurrentObjects.h"
 #include "plugins/synthrack/SynthRack.h"
 #include "plugins/synthrack/SynthRackSlot.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Meters.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
 #include "plugins/base/PlugInWindowSettings.h"

@@ -11,7 +11,7 @@
 #include "kernel/messages/Message.h"
 #include "plugins/vst/VstEffect.h"
 #include "plugins/vst/VstPresets.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 
 namespace velto {
 namespace {

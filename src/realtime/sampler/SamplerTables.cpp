@@ -6,6 +6,7 @@
 
 #include "kernel/settings/Settings.h"
 #include "model/objects/Program.h"
+#include "model/sound/SoundValues.h"
 
 namespace velto {
 

@@ -12,7 +12,7 @@
 #include "gui/fonts/FontDrawing.h"
 #include "gui/events/InputTests.h"
 #include "gui/window/MainWindow.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/MidiWatch.h"
 #include "shell/developer/FullScreenTool.h"
 #include "shell/Modules.h"
 

@@ -13,7 +13,7 @@
 #include "gui/events/InputTests.h"
 #include "kernel/text/Format.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/MidiWatch.h"
 
 namespace velto {
 namespace {

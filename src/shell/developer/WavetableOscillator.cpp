@@ -12,7 +12,7 @@
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/WholeFile.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
 #include "shell/developer/SystemMenu.h"
 
 namespace velto {

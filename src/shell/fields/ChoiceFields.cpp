@@ -3,7 +3,7 @@
 
 #include "gui/fonts/Font.h"
 #include "model/objects/Wave.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
 #include "shell/fields/MusicalFields.h"
 
 namespace velto {

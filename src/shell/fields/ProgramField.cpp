@@ -8,7 +8,7 @@
 #include "model/objects/MidiPlayer.h"
 #include "model/objects/Project.h"
 #include "model/objects/XProgramList.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Preview.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {

@@ -9,7 +9,7 @@
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
 #include "model/base/ModelSettings.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/SoundState.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"

@@ -19,7 +19,7 @@
 #include "model/objects/Part.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 #include "shell/fields/ControllerFields.h"
 
 namespace velto {

@@ -20,7 +20,7 @@
 #include "kernel/text/Text.h"
 #include "model/objects/MidiPlayerTable.h"
 #include "model/objects/XProgramList.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
 #include "shell/midi/ControllerMapping.h"
 #include "shell/fields/MusicalFields.h"
 

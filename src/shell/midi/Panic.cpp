@@ -4,7 +4,9 @@
 #include "model/objects/Event.h"
 #include "model/objects/MidiWords.h"
 #include "model/objects/Project.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
+#include "realtime/door/Preview.h"
+#include "realtime/door/Transport.h"
 
 namespace velto {
 namespace {

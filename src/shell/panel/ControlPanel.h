@@ -12,7 +12,6 @@
 #include "gui/regions/Rect.h"
 #include "model/base/MusicalTime.h"
 #include "model/objects/PlayerId.h"
-#include "realtime/EngineDoor.h"
 #include "shell/MainWindowParts.h"
 
 namespace velto {

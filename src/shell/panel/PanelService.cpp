@@ -5,7 +5,11 @@
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
 #include "model/objects/Reorganise.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
+#include "realtime/door/Meters.h"
+#include "realtime/door/MidiWatch.h"
+#include "realtime/door/SoundState.h"
+#include "realtime/door/Transport.h"
 #include "shell/PlugInParameterSeams.h"
 
 namespace velto {

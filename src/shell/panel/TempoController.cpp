@@ -13,7 +13,8 @@
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
 #include "model/objects/Project.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
+#include "realtime/door/Transport.h"
 
 namespace velto {
 namespace {

@@ -20,7 +20,7 @@
 #include "model/objects/Project.h"
 #include "platform/system/CrashJournal.h"
 #include "platform/system/StopSignals.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
 #include "shell/commands/FastKeysFile.h"
 #include "shell/run/MainScreen.h"
 #include "shell/midi/MidiPlayersWindow.h"

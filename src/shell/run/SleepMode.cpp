@@ -5,7 +5,8 @@
 #include "kernel/messages/Message.h"
 #include "kernel/base/Watchdog.h"
 #include "platform/window/MainWindow.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
+#include "realtime/door/Transport.h"
 
 namespace velto {
 

@@ -13,7 +13,7 @@
 #include "kernel/settings/Settings.h"
 #include "kernel/text/Text.h"
 #include "model/base/ModelSettings.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/core/RealTimeEngine.h"
 #include "realtime/core/RealTimeSettings.h"

@@ -6,7 +6,7 @@
 #include "gui/events/InputTests.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/text/Text.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Transport.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
 #include "shell/sounds/SoundList.h"

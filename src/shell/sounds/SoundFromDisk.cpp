@@ -10,7 +10,8 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
+#include "realtime/door/Transport.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
 

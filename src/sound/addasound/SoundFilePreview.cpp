@@ -5,7 +5,8 @@
 #include "kernel/text/Text.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Wave.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Devices.h"
+#include "realtime/door/Preview.h"
 #include "shell/sounds/SoundChoice.h"
 #include "sound/addasound/AddASound.h"
 

@@ -10,7 +10,7 @@
 #include "gui/skin/Layout.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/settings/Settings.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Meters.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/UserFunctions.h"

@@ -17,7 +17,7 @@
 #include "model/objects/Patch.h"
 #include "model/objects/PlayerId.h"
 #include "model/objects/Project.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Recording.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/UserFunctions.h"
 #include "shell/UserFuncMenus.h"

@@ -27,7 +27,7 @@
 #include "model/objects/PlayerId.h"
 #include "model/objects/Program.h"
 #include "model/objects/Project.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/SoundState.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/UserFunctions.h"
 #include "shell/fields/MusicalFields.h"

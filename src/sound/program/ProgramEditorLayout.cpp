@@ -20,7 +20,7 @@
 #include "model/objects/PlayerId.h"
 #include "model/objects/Program.h"
 #include "model/objects/Project.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/SoundState.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
 #include "shell/frames/MainFrames.h"

@@ -12,7 +12,7 @@
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
 #include "plugins/base/PlugInInstance.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/OfflineRender.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Patch.h"

@@ -11,7 +11,7 @@
 #include "kernel/settings/Settings.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Wave.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Preview.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/UnderConstruction.h"

@@ -11,7 +11,7 @@
 #include "model/objects/Project.h"
 #include "model/sound/SoundValues.h"
 #include "model/objects/Wave.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 #include "shell/sounds/WaveOverview.h"
 #include "wavelabo/processing/FrameRender.h"
 #include "wavelabo/processing/WaveFunctions.h"

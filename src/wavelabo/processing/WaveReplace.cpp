@@ -4,7 +4,7 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Holds.h"
 #include "shell/sounds/WaveOverview.h"
 #include "wavelabo/processing/WaveFunctions.h"
 

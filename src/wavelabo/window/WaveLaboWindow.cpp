@@ -14,7 +14,8 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
-#include "realtime/EngineDoor.h"
+#include "realtime/door/Meters.h"
+#include "realtime/door/Preview.h"
 #include "shell/frames/MainFrames.h"
 
 namespace velto {
