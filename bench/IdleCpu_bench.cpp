@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMust.h"
 #include "ProgramProcess.h"
 #include "realtime/JackServer.h"
 #include "support/XUser.h"
@@ -213,9 +214,26 @@ pid_t JackServerPid(const std::string& name) {
   return 0;
 }
 
-// The start-up song (or a new empty one) playing with sound for the span.
+// Whether the JACK server `name` has a port of the program's client: a
+// program that fell back to another output would be measured playing
+// something else.
+bool JackServerHasOurPorts(const std::string& name) {
+  const std::string command = "jack_lsp -s '" + name + "' 2>/dev/null";
+  FILE* listing = ::popen(command.c_str(), "r");
+  if (listing == nullptr) return false;
+  bool found = false;
+  char line[512];
+  while (std::fgets(line, sizeof line, listing) != nullptr) found = found || std::string(line).rfind("velto:", 0) == 0;
+  ::pclose(listing);
+  return found;
+}
+
+// The start-up song (or a new empty one) playing with sound for the span;
+// `played` tells whether the program ran, and with `jackServer` named,
+// whether it played through that server.
 Shares PlayingWithSound(velto::bench::ProgramProcess& program, const std::string& display, bool song,
-                        pid_t server) {
+                        pid_t server, const std::string& jackServer, bool& played) {
+  played = false;
   const std::vector<std::string> arguments =
       song ? std::vector<std::string>{(program.Home() / "Projects" / "Startup.Vlt").string()}
            : std::vector<std::string>{};
@@ -228,6 +246,7 @@ Shares PlayingWithSound(velto::bench::ProgramProcess& program, const std::string
     std::this_thread::sleep_for(std::chrono::seconds(2));
   }
   const Shares shares = PlayingShares(user, program.Pid(), server);
+  played = shares.program > 0 && (jackServer.empty() || JackServerHasOurPorts(jackServer));
   program.Stop();
   return shares;
 }
@@ -269,10 +288,15 @@ void BM_PlayingWithSound(benchmark::State& state) {
   sdlProgram.WriteSettings(settings + "AudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n");
   Shares jackNew, jackSong, sdlSong;
   for (auto _ : state) {
-    jackNew = PlayingWithSound(jackNewProgram, server.Display(), false, jackPid);
-    jackSong = PlayingWithSound(jackSongProgram, server.Display(), true, jackPid);
-    sdlSong = PlayingWithSound(sdlProgram, server.Display(), true, 0);
+    bool played[3] = {};
+    jackNew = PlayingWithSound(jackNewProgram, server.Display(), false, jackPid, jack.Name(), played[0]);
+    jackSong = PlayingWithSound(jackSongProgram, server.Display(), true, jackPid, jack.Name(), played[1]);
+    sdlSong = PlayingWithSound(sdlProgram, server.Display(), true, 0, {}, played[2]);
     state.SetIterationTime(jackSong.program / 100.0);
+    if (!velto::bench::Holds(state, played[0] && played[1], "the program did not play through the JACK server") ||
+        !velto::bench::Holds(state, played[2], "the program did not play through SDL")) {
+      return;
+    }
   }
   Report(state, "JackNew", jackNew);
   Report(state, "JackSong", jackSong);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -69,7 +70,10 @@ AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state, bool clea
 
 // The two side by side, alternating, in processor time: ratio is the host's
 // block over the direct one (goal: under 1.02), with the outputs cleared
-// first (argument 1, as probed) and without (0).
+// first (argument 1, as probed) and without (0). A turn is 64 blocks, about
+// 0.2 ms: on a shared machine one turn in a few meets a switch to another
+// program and its cold caches, so the ratio is the median of the rounds'
+// own ratios (mean_ratio, over the sums, stands beside it).
 void BM_HostAgainstDirect(benchmark::State& state) {
   PlugInWorld world({kMeasured});
   AudioPlugIn* instance = MakeInstance(world, state, state.range(0) != 0);
@@ -82,29 +86,30 @@ void BM_HostAgainstDirect(benchmark::State& state) {
   // Both drive the same instance, the input a constant level: once its
   // envelope has settled, a block through the host and one called directly
   // come out alike (within 1e-5, the settling left).
-  std::vector<float> hostLeft, hostRight;
-  const auto differs = [&] {
+  std::vector<float> hostLeft;
+  const auto differs = [&]() -> std::string {
+    // Silence on both sides would agree and time nothing worth timing.
+    if (std::all_of(hostLeft.begin(), hostLeft.end(), [](float v) { return v == 0.0f; })) return "the host's block is silent";
     std::vector<float> direct(block.outLeft);
     direct.insert(direct.end(), block.outRight.begin(), block.outRight.end());
     return DifferenceBeyond(hostLeft.data(), direct.data(), direct.size(), 1e-5);
   };
-  TimeComparedPair(
-      state,
-      [&] {
-        for (int i = 0; i < kBlocksPerTurn; ++i) {
-          ProcessEffect(*instance, block.In(), block.Out(), kFrames);
-        }
-        if (hostLeft.empty()) {
-          hostLeft = block.outLeft;
-          hostLeft.insert(hostLeft.end(), block.outRight.begin(), block.outRight.end());
-        }
-        benchmark::DoNotOptimize(block.outLeft.data());
-      },
-      [&] {
-        for (int i = 0; i < kBlocksPerTurn; ++i) effect->processReplacing(effect, inputs, outputs, kFrames);
-        benchmark::DoNotOptimize(block.outLeft.data());
-      },
-      differs);
+  const auto throughHost = [&] {
+    for (int i = 0; i < kBlocksPerTurn; ++i) {
+      ProcessEffect(*instance, block.In(), block.Out(), kFrames);
+    }
+    if (hostLeft.empty()) {
+      hostLeft = block.outLeft;
+      hostLeft.insert(hostLeft.end(), block.outRight.begin(), block.outRight.end());
+    }
+    benchmark::DoNotOptimize(block.outLeft.data());
+  };
+  const auto direct = [&] {
+    for (int i = 0; i < kBlocksPerTurn; ++i) effect->processReplacing(effect, inputs, outputs, kFrames);
+    benchmark::DoNotOptimize(block.outLeft.data());
+  };
+  if (!WarmedAndAgreeing(state, throughHost, direct, differs)) return;
+  TimePairByRounds(state, throughHost, direct);
 }
 BENCHMARK(BM_HostAgainstDirect)->Arg(1)->Arg(0);
 

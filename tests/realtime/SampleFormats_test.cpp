@@ -1,6 +1,8 @@
 // Conversions between the engine's floats and the devices' sample formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -13,6 +15,7 @@ namespace {
 
 DeviceSampleFormat Int(std::int32_t bits, char order = kLittleEndian) { return {kIntegerSamples, bits, order}; }
 DeviceSampleFormat Float(std::int32_t bits, char order = kLittleEndian) { return {kFloatSamples, bits, order}; }
+constexpr char kHostOrder = std::endian::native == std::endian::big ? kBigEndian : kLittleEndian;
 
 float ReadOne(std::vector<std::uint8_t> bytes, const DeviceSampleFormat& format) {
   test::TestBuffer in(1, 0.0f, kBufferSilent);
@@ -109,6 +112,31 @@ TEST(SampleFormatsTest, FloatDevicesReceiveLimitedValues) {
   EXPECT_EQ(WriteOne(-0.25f, Float(64, kBigEndian)), BytesOf(-0.25, kLittleHost));
   EXPECT_EQ(WriteOne(-7.0f, Float(32)), BytesOf(-1.0f, !kLittleHost));
   EXPECT_EQ(WriteOne(0.5f, Float(32, kBigEndian)), BytesOf(0.5f, kLittleHost));
+}
+
+// A period into a port of floats side by side (JACK's) comes out as the
+// same samples written one at a time into interleaved frames would.
+TEST(SampleFormatsTest, ARunOfPackedFloatsMatchesTheSamplesWrittenOneByOne) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const std::vector<float> values = {0.25f, -0.5f, 1.0f, 1.5f, -1.0f, -3.0f, kNaN, kInfinity, -kInfinity, 0.0f,
+                                     -0.0f, 1e-30f, 0.999f, -0.125f, 0.75f, 0.5f, -0.0625f};
+  test::TestBuffer in(static_cast<std::int32_t>(values.size()));
+  in.Set(values);
+  constexpr std::int32_t kStart = 2;
+  const auto count = static_cast<std::int32_t>(values.size()) - kStart;
+  std::vector<float> packed(values.size(), 9.0f);
+  auto* packedBytes = reinterpret_cast<std::uint8_t*>(packed.data());
+  EXPECT_EQ(ConvertToDeviceFormat(in.buffer, kStart, count, 0, {packedBytes, 4, 0}, Float(32, kHostOrder)), count);
+  std::vector<float> interleaved(2 * values.size(), 9.0f);
+  auto* interleavedBytes = reinterpret_cast<std::uint8_t*>(interleaved.data());
+  EXPECT_EQ(ConvertToDeviceFormat(in.buffer, kStart, count, 0, {interleavedBytes, 8, 0}, Float(32, kHostOrder)),
+            count);
+  for (std::int32_t f = 0; f < count; ++f) {
+    EXPECT_EQ(std::memcmp(&packed[static_cast<std::size_t>(f)], &interleaved[2 * static_cast<std::size_t>(f)], 4), 0)
+        << "frame " << f << " from " << values[static_cast<std::size_t>(f + kStart)];
+  }
+  EXPECT_EQ(packed[static_cast<std::size_t>(count)], 9.0f) << "beyond the run";
 }
 
 TEST(SampleFormatsTest, SilentBuffersWriteZerosOfTheFormatsWidth) {

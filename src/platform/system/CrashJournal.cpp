@@ -25,7 +25,10 @@ bool journalArmed = false;
 thread_local const char* threadCallingInto = nullptr;
 
 // The outermost marked call of each thread takes a free watch for its time
-// (no lock, no allocation); calls beyond the table are not watched.
+// (no lock, no allocation); calls beyond the table are not watched. The
+// render thread marks every plug-in block, so a mark costs one locked
+// instruction: the watch's fields are published by the release store of
+// `what`, and a watch numbers its calls itself.
 struct CallWatch {
   std::atomic<bool> taken{false};
   std::atomic<const char*> what{nullptr};
@@ -34,27 +37,51 @@ struct CallWatch {
 };
 constexpr int kWatchedCalls = 64;
 std::array<CallWatch, kWatchedCalls> watches;
-std::atomic<std::uint64_t> callCount{0};
 thread_local CallWatch* threadWatch = nullptr;  // this thread's outermost call's
 
+// A watch waits for seconds: the coarse clock's few milliseconds are
+// precise enough, and it is read without asking the kernel's timer.
 std::int64_t NowMs() {
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 CallWatch* TakeWatch() {
   for (CallWatch& watch : watches) {
-    if (!watch.taken.exchange(true)) return &watch;
+    if (!watch.taken.load(std::memory_order_relaxed) && !watch.taken.exchange(true, std::memory_order_acquire)) {
+      return &watch;
+    }
   }
   return nullptr;
 }
 
+// The watch's next call number: watch i numbers its calls i + 1, i + 1 +
+// kWatchedCalls, ..., so that no two calls of any watches share a number.
+std::uint64_t NextCallOf(const CallWatch& watch) {
+  const std::uint64_t last = watch.call.load(std::memory_order_relaxed);
+  if (last != 0) return last + kWatchedCalls;
+  return static_cast<std::uint64_t>(&watch - watches.data()) + 1;
+}
+
+void StartWatching(CallWatch& watch, const char* what) {
+  watch.startedMs.store(NowMs(), std::memory_order_relaxed);
+  watch.call.store(NextCallOf(watch), std::memory_order_relaxed);
+  watch.what.store(what, std::memory_order_release);
+}
+
+void StopWatching(CallWatch& watch) {
+  watch.what.store(nullptr, std::memory_order_relaxed);
+  watch.taken.store(false, std::memory_order_release);
+}
+
+// `what` first: when it names a call, the call's number and start are at
+// least that call's.
 MarkedCall Reading(const CallWatch& watch) {
   MarkedCall call;
-  call.call = watch.call.load();
-  call.startedMs = watch.startedMs.load();
-  call.what = watch.what.load();
+  call.what = watch.what.load(std::memory_order_acquire);
+  call.call = watch.call.load(std::memory_order_relaxed);
+  call.startedMs = watch.startedMs.load(std::memory_order_relaxed);
   return call;
 }
 
@@ -151,17 +178,14 @@ CrashJournalMark::CrashJournalMark(const char* what) : previous_(threadCallingIn
   threadCallingInto = what;
   if (previous_ != nullptr || what == nullptr || threadWatch != nullptr) return;
   if (CallWatch* watch = TakeWatch()) {
-    watch->startedMs.store(NowMs());
-    watch->call.store(callCount.fetch_add(1) + 1);
-    watch->what.store(what);
+    StartWatching(*watch, what);
     threadWatch = watch;
   }
 }
 
 CrashJournalMark::~CrashJournalMark() {
   if (previous_ == nullptr && threadCallingInto != nullptr && threadWatch != nullptr) {
-    threadWatch->what.store(nullptr);
-    threadWatch->taken.store(false);
+    StopWatching(*threadWatch);
     threadWatch = nullptr;
   }
   threadCallingInto = previous_;

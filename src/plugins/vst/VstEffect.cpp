@@ -54,8 +54,13 @@ void AskText(vst::AEffect* effect, std::int32_t opcode, std::int32_t index, char
 // Scratch for the render thread: the mono input of a one-input plug-in and
 // the outputs an instrument has beyond the strip's two.
 struct RenderScratch {
+  RenderScratch() {
+    for (std::size_t i = 0; i < outputs.size(); ++i) outputs[i] = spareOutputs[i].data();
+  }
   std::array<float, kMaxEngineBlockFrames> monoInput{};
   std::array<std::array<float, kMaxEngineBlockFrames>, kInstrumentOutputLimit> spareOutputs{};
+  // Every output a plug-in may write, each a spare until a block names the strip's two.
+  std::array<float*, kInstrumentOutputLimit> outputs{};
 };
 RenderScratch& Scratch() {
   static RenderScratch scratch;
@@ -191,8 +196,7 @@ class VstCallbacks final : public EffectCallbacks {
       for (std::int32_t i = 0; i < frames; ++i) scratch.monoInput[i] = (in.left->data[i] + in.right->data[i]) * 0.5f;
       inputs[0] = inputs[1] = scratch.monoInput.data();
     }
-    std::array<float*, kInstrumentOutputLimit> outputs{};
-    for (std::size_t i = 0; i < outputs.size(); ++i) outputs[i] = scratch.spareOutputs[i].data();
+    std::array<float*, kInstrumentOutputLimit> outputs = scratch.outputs;
     outputs[0] = out.left->data;
     outputs[1] = out.right->data;
     RunPlugIn(own, inputs, outputs.data(), frames, *out.left, *out.right);

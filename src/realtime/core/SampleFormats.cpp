@@ -117,6 +117,23 @@ float* SampleAt(const AudioBuffer& buffer, std::int32_t frame, std::int32_t chan
   return buffer.data + static_cast<std::ptrdiff_t>(frame) * std::max<int>(buffer.channels, 1) + channel;
 }
 
+// JACK's ports (and any device of floats in the host's order, one channel
+// to a run of samples): the period's samples go across in one tight loop
+// instead of one sample's format questions each.
+bool PackedHostFloats(const DeviceData& device, const DeviceSampleFormat& format) {
+  return format.format == kFloatSamples && format.bits == 32 && BigEndian(format) == kHostIsBig &&
+         device.stride == static_cast<std::int32_t>(sizeof(float));
+}
+
+// As WriteSample does each one: limited to +-1, NaN written as silence.
+void WritePackedFloats(std::uint8_t* at, const float* samples, std::int32_t count) {
+  for (std::int32_t f = 0; f < count; ++f) {
+    const float x = samples[f];
+    const float limited = x == x ? std::min(std::max(x, -1.0f), 1.0f) : 0.0f;
+    std::memcpy(at + static_cast<std::ptrdiff_t>(f) * 4, &limited, sizeof limited);
+  }
+}
+
 }  // namespace
 
 std::int32_t SampleBytes(const DeviceSampleFormat& format) {
@@ -148,6 +165,14 @@ std::int32_t ConvertToDeviceFormat(const AudioBuffer& buffer, std::int32_t start
   const std::int32_t count =
       audible ? UsableFrames(buffer, startFrame, frames, channel) : std::max(frames < 0 ? buffer.frames : frames, 0);
   std::uint8_t* at = device.bytes + device.offset;
+  if (PackedHostFloats(device, format)) {
+    if (!audible) {
+      std::memset(at, 0, static_cast<std::size_t>(count) * sizeof(float));
+    } else if (buffer.channels <= 1) {
+      WritePackedFloats(at, SampleAt(buffer, startFrame, channel), count);
+    }
+    if (!audible || buffer.channels <= 1) return count;
+  }
   for (std::int32_t f = 0; f < count; ++f, at += device.stride) {
     if (audible) {
       WriteSample(at, *SampleAt(buffer, startFrame + f, channel), format);

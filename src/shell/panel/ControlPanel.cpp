@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "controls/choosers/Chooser.h"
 #include "gui/canvas/DrawingContext.h"
@@ -168,6 +169,18 @@ void UpdateTexts(ControlPanelFrame& panel, const Project& project) {
   }
 }
 
+// A readout drawn again only when its text changed; `drawn` keeps the text
+// last drawn (one too long for it is drawn every time).
+template <std::size_t Room>
+void DrawReadout(int element, const char* text, std::array<char, Room>& drawn) {
+  const std::size_t length = std::strlen(text);
+  if (length < Room && std::memcmp(drawn.data(), text, length + 1) == 0) return;
+  const std::size_t kept = length < Room ? length : 0;
+  std::memcpy(drawn.data(), text, kept);
+  drawn[kept] = '\0';
+  DrawPanelText(element, text, kAlignRight);
+}
+
 void UpdatePositions(ControlPanelFrame& panel) {
   ControlPanelFrame::Shown& shown = panel.shown;
   const PlayPositions positions = EnginePlayPositions();
@@ -177,12 +190,12 @@ void UpdatePositions(ControlPanelFrame& panel) {
   char text[256];
   std::int32_t absolute = WindPosition >= 0 ? WindPosition : positions.tickCounter;
   ConvertPositionText(kSongPosition, text, kValueToText, &absolute);
-  DrawPanelText(kPanelAbsolutePosition, text, kAlignRight);
+  DrawReadout(kPanelAbsolutePosition, text, shown.positionTexts[1]);
   std::int32_t relative = positions.songPosition;
   ConvertPositionText(kSongPosition, text, kValueToText, &relative);
-  DrawPanelText(kPanelRelativePosition, text, kAlignRight);
+  DrawReadout(kPanelRelativePosition, text, shown.positionTexts[2]);
   TimeCodeText(PanelTimeCode(), text);
-  DrawPanelText(kPanelRealTime, text, kAlignRight);
+  DrawReadout(kPanelRealTime, text, shown.positionTexts[0]);
 }
 
 void UpdateSwitches(ControlPanelFrame& panel, const Project& project) {

@@ -71,6 +71,10 @@ class ControlPanelFrame final : public Frame {
     std::int32_t tempo = 0;
     Ticks songPosition = -1;
     Ticks windPosition = -2;
+    // The position readouts' texts as last drawn (the real time, the
+    // absolute and the relative position; empty: not drawn yet). The song
+    // moves on every poll while it plays, its readouts not always.
+    std::array<std::array<char, 48>, 3> positionTexts{};
     const Project* project = nullptr;
     const Sequence* grid = nullptr;
     bool gridShown = false;
