@@ -57,6 +57,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
 #include "model/objects/WaveUndo.h"
+#include "shell/sounds/WaveOverview.h"
 #include "wavelabo/processing/WaveFunctions.h"
 #include "wavelabo/processing/WaveReplace.h"
 
@@ -277,15 +278,17 @@ const std::vector<LevelFunction>& LevelFunctions() {
   return functions;
 }
 
-// A level function on a freshly loaded wave, then twice more as the user
+// A level function on a freshly loaded wave, shown as the sample editor
+// shows it (its overview built, timed apart), then twice more as the user
 // would repeat it after an undo: the second result still lands beside the
 // two waves held, the third on memory a result used before. Times of the
-// function with its result put in place, each round on fresh program memory.
+// function with its result put in place, each round on fresh program memory;
+// the first is judged against the third.
 void BM_FirstFunction(benchmark::State& state) {
   const LevelFunction& function = LevelFunctions()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(std::string(function.name) + "; goals: first < 100 ms, first / next <= 1.5");
   if (!bench::Holds(state, Files().Made(), "sox could not make the input")) return;
-  std::vector<double> first, second, next, ratios;
+  std::vector<double> overview, first, second, next, ratios;
   bool failed = false;
   for (auto _ : state) {
     ProgramMemory memory;
@@ -294,6 +297,11 @@ void BM_FirstFunction(benchmark::State& state) {
       failed = true;
       break;
     }
+    // The sample editor shows the wave before a function can be chosen:
+    // its overview is built from every sample first.
+    const double overviewStart = bench::ThreadCpuSeconds();
+    BuildWaveOverview(wave);
+    overview.push_back(bench::ThreadCpuSeconds() - overviewStart);
     double times[3] = {};
     for (double& time : times) {
       bool shown = false;
@@ -309,6 +317,7 @@ void BM_FirstFunction(benchmark::State& state) {
     ratios.push_back(times[0] / times[2]);
   }
   if (!bench::Holds(state, !failed, "a function failed")) return;
+  state.counters["overview_ms"] = bench::Median(overview) * 1e3;
   state.counters["first_ms"] = bench::Median(first) * 1e3;
   state.counters["second_ms"] = bench::Median(second) * 1e3;
   state.counters["next_ms"] = bench::Median(next) * 1e3;
