@@ -27,7 +27,12 @@
 //   to 32767). A pairing whose outputs disagree shows an error and the run
 //   fails.
 // - `ratio` is the median of the rounds' own ours / sox ratios, each round
-//   timing both back to back in alternating order (PairTiming.h).
+//   timing both back to back in alternating order (PairTiming.h). The
+//   median matters here: on a virtual machine memory the system took back
+//   from the program costs its next first touch several times as much again
+//   (the host fills it anew), and a round that meets such memory for its
+//   wave and result is slowed by hundreds of ms where sox, which holds
+//   little memory, is not.
 // - The label gives a checksum of the file the program wrote: equal from
 //   build to build while what the program writes does not change.
 #include <benchmark/benchmark.h>
@@ -262,7 +267,7 @@ void BM_FileJob(benchmark::State& state) {
   if (!bench::Holds(state, !failed, "a job failed")) return;
   bench::ReportRounds(state, rounds, 1e3, "ms");
 }
-BENCHMARK(BM_FileJob)->DenseRange(0, 3)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileJob)->DenseRange(0, 3)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 struct LevelFunction {
   const char* name;
@@ -323,7 +328,7 @@ void BM_FirstFunction(benchmark::State& state) {
   state.counters["next_ms"] = bench::Median(next) * 1e3;
   state.counters["first_over_next"] = bench::Median(ratios);
 }
-BENCHMARK(BM_FirstFunction)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFunction)->DenseRange(0, 2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velto
