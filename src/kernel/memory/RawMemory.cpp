@@ -133,7 +133,7 @@ bool InitObjectMemory(std::uint32_t handleTableSize) {
   // Waves live here, and a long one spans tens of thousands of small pages:
   // on a virtual machine the first touch of each costs a fault and a fill
   // of the host's tables, together far more than the work done on the wave
-  // (a function's result on memory never used before cost ten times the
+  // (a function's result on memory never used before cost fifteen times the
   // function). On 2 MB pages a wave is loaded, rendered and written at the
   // cost of the work. The heap grows from its bottom up, so only what was
   // used is ever backed.
