@@ -182,6 +182,23 @@ TEST(RawMemoryLargePages, NothingIsAskedOfASystemWithoutLargePagesOrWhenTheArena
   EXPECT_TRUE(LargePageSystem::advised.empty());
 }
 
+// Waves are loaded into the object memory, rendered into it and written
+// from it: all of it, up to the arena's end, is to be backed by large pages
+// (4 KB pages first touched cost a long wave several times its work).
+TEST(RawMemoryLargePages, TheObjectMemoryIsBackedByLargePagesToTheArenasEnd) {
+  RawMemory& arena = TheRawMemory();
+  ASSERT_TRUE(arena.Allocate(16 * kMb, LargePageSystem::Source()));
+  ASSERT_NE(arena.Reserve(3 * kMb + 8), nullptr);  // the areas before it
+  LargePageSystem::advised.clear();
+  ASSERT_TRUE(InitObjectMemory(512));
+  const ObjectMemory& heap = TheObjectMemory();
+  ASSERT_EQ(LargePageSystem::advised.size(), 1u);
+  const auto [first, bytes] = LargePageSystem::advised.front();
+  EXPECT_LE(first, heap.Bottom());
+  EXPECT_EQ(first + bytes, heap.End());
+  ReleaseRawMemory();
+}
+
 // The engine's tables and buffers are not cleared by their owners: every
 // area must come zeroed, also after the areas before it were written and
 // after the arena was given back and taken again.

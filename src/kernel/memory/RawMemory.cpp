@@ -130,6 +130,14 @@ bool InitFrameMemory(std::uint64_t bytes, std::uint32_t handleTableSize) {
 }
 
 bool InitObjectMemory(std::uint32_t handleTableSize) {
+  // Waves live here, and a long one spans tens of thousands of small pages:
+  // on a virtual machine the first touch of each costs a fault and a fill
+  // of the host's tables, together far more than the work done on the wave
+  // (a function's result on memory never used before cost fifteen times the
+  // function). On 2 MB pages a wave is loaded, rendered and written at the
+  // cost of the work. The heap grows from its bottom up, so only what was
+  // used is ever backed.
+  TheRawMemory().BackNextWithLargePages(static_cast<std::size_t>(TheRawMemory().Remaining()));
   std::size_t bytes = 0;
   auto* const area = static_cast<std::byte*>(TheRawMemory().ReserveRest(&bytes));
   if (area == nullptr) return false;
