@@ -64,7 +64,9 @@
 #include "model/objects/WaveUndo.h"
 #include "shell/sounds/WaveOverview.h"
 #include "wavelabo/processing/WaveFunctions.h"
+#include "wavelabo/processing/WaveProgress.h"
 #include "wavelabo/processing/WaveReplace.h"
+#include "wavelabo/processing/WaveResult.h"
 
 extern char** environ;
 
@@ -130,7 +132,7 @@ class ProgramMemory {
   Project* project_ = nullptr;
 };
 
-using Render = std::function<Wave*(const Wave*)>;
+using Render = std::function<WaveOutcome(const Wave*, WaveResult&, WaveProgress&)>;
 
 struct Job {
   const char* name;
@@ -143,7 +145,7 @@ const std::vector<Job>& Jobs() {
   static const std::vector<Job> jobs = {
       {"copy", {}, nullptr, 0},
       {"reverse", {"reverse"}, RenderReversed, 0},
-      {"gain -6 dB", {"vol", "-6dB"}, [](const Wave* w) { return RenderGainFade(w, {-6, -6, 0}); }, 1},
+      {"gain -6 dB", {"vol", "-6dB"}, [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderGainFade(w, {-6, -6, 0}, r, p); }, 1},
       {"normalize", {"norm"}, RenderNormalized, 2},
   };
   return jobs;
@@ -158,8 +160,10 @@ std::string ProgramPath(const std::filesystem::path& host) {
 // The result of the function in the wave's place, as the editor's commands
 // put it there; null when the function made none.
 Wave* ApplyAsTheEditor(const Render& render, Wave* wave) {
-  if (render(wave) == nullptr) return nullptr;
-  return PutResultInPlace(wave);
+  WaveResult result;
+  UnwatchedProgress progress;
+  if (render(wave, result, progress) != WaveOutcome::kDone) return nullptr;
+  return PutResultInPlace(result, wave);
 }
 
 // The whole job as the program does it: false when a step failed.
@@ -276,9 +280,9 @@ struct LevelFunction {
 
 const std::vector<LevelFunction>& LevelFunctions() {
   static const std::vector<LevelFunction> functions = {
-      {"gain -6 dB", [](const Wave* w) { return RenderGainFade(w, {-6, -6, 0}); }},
+      {"gain -6 dB", [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderGainFade(w, {-6, -6, 0}, r, p); }},
       {"normalize", RenderNormalized},
-      {"fade out", [](const Wave* w) { return RenderGainFade(w, {0, -60, 0}); }},
+      {"fade out", [](const Wave* w, WaveResult& r, WaveProgress& p) { return RenderGainFade(w, {0, -60, 0}, r, p); }},
   };
   return functions;
 }
