@@ -206,7 +206,11 @@ void CloseChildren(PatchEditorWindow& w) {
 
 }  // namespace
 
-PatchEditorWindow::PatchEditorWindow() = default;
+namespace {
+constexpr SoundWindowKind kPatchEditorKind{"The Patch Editor", kPatchListCode, kPatchCode};
+}  // namespace
+
+PatchEditorWindow::PatchEditorWindow() : SoundWindow(kPatchEditorKind) {}
 
 PatchEditorWindow& ThePatchEditor() {
   static PatchEditorWindow window;

@@ -47,14 +47,10 @@ void RefreshZoneSwitches(ProgramEditorWindow& w);
 namespace {
 
 
-void RefreshProgramList(ProgramEditorWindow& w) {
-  if (w.list.IsOpen()) ScrollChooserToCurrent(w.list, true);
-}
-
 void ShowProgram(ProgramEditorWindow& w, Program* program) {
   if (program == nullptr) return;
   SetEditedProgram(program);
-  FollowEditedProgram(w);
+  w.FollowEdited();
 }
 
 void Announce(Program* program) { NotifyObjectChange(program->owner, kChangeNotice, kProgramCode, program); }
@@ -87,12 +83,12 @@ void AskToDeleteProgram(ProgramEditorWindow& w, Program* program) {
   std::memcpy(name, program->name, sizeof program->name);
   Question_yn("Sure to delete program '%s' ?", name);
   if (AnswerKey() == kYesKey) DeleteProgram(program);
-  RefreshProgramList(w);
+  w.RefreshList();
 }
 
 void RenameShown(ProgramEditorWindow& w, Program* program) {
   ProgramNameDialog(program);
-  RefreshProgramList(w);
+  w.RefreshList();
   if (program == w.shown) {
     DrawTitleBar(SoundFrame(), ProgramEditorTitle());
     InvalidateIactor(w, true);
@@ -126,15 +122,14 @@ void ProgramListPopUp(ProgramEditorWindow& w, Program* clicked) {
     }
     default: return;
   }
-  RefreshProgramList(w);
+  w.RefreshList();
 }
 
-std::int32_t HandleProgramList(ProgramEditorWindow& w) {
+void HandleProgramList(ProgramEditorWindow& w) {
   const InputEvent event = CurrentEvent;
   Program* program = static_cast<std::int32_t>(event.words[1]) >= 0 ? NthProgram(static_cast<int>(event.words[1])) : nullptr;
   if (event.subKind == kChosen) ShowProgram(w, program);
   if (event.subKind == kRowRightClick) ProgramListPopUp(w, program);
-  return kHandled;
 }
 
 void ClickStrip(ProgramEditorWindow& w) {
@@ -186,21 +181,15 @@ void SetProgramCurrentKey(ProgramEditorWindow& w, std::int32_t key) {
   InvalidateIactor(w, true);
 }
 
-bool FollowEditedProgram(ProgramEditorWindow& w) {
-  Program* edited = EditedProgram();
-  if (edited == nullptr) {
-    w.shown = nullptr;
-    ClearSoundFrame();
-    return false;
-  }
-  if (edited == w.shown) return true;
-  w.shown = edited;
-  if (w.IsShown()) {
+bool ProgramEditorWindow::FollowEdited() {
+  const EditedTaken taken = TakeEditedObject(shown, EditedProgram());
+  if (taken != EditedTaken::kTaken) return taken == EditedTaken::kSame;
+  if (IsShown()) {
     DrawTitleBar(SoundFrame(), ProgramEditorTitle());
-    const Rect b = w.Bounds();
+    const Rect b = Bounds();
     LayOutProgramEditor(b.height, b.width);
-    ShowIactor(w, true, false);
-    InvalidateIactor(w, true);
+    ShowIactor(*this, true, false);
+    InvalidateIactor(*this, true);
   }
   return true;
 }
@@ -302,49 +291,23 @@ void RunProgramOptions(ProgramEditorWindow& w) {
   }
 }
 
-std::int32_t ProgramEditorWindow::HandleEvent() {
-  const InputEvent& event = CurrentEvent;
-  // The list's entries live in the object memory: freed as the window goes.
-  if (event.kind == kExit || (event.kind == kByeEvent && event.subKind == kByeEvent)) {
-    return FreeChooserEntries(list), kHandled;
-  }
-  if (event.kind == kProgramBroadcast && event.subKind == kReorganised) {
-    shown = nullptr;  // every address may have moved
-    if (FollowEditedProgram(*this)) RefreshProgramList(*this);
-    return kHandled;
-  }
-  if (event.kind == kFrameNotice && event.subKind == kResized) return OpenProgramEditor(false), kHandled;
-  if (event.kind == kPoll) return FollowEditedProgram(*this), kHandled;
-  if (HandleGlobalKey() != 0) return kHandled;
-  if (event.kind == kButton && static_cast<FourCC>(event.subKind) == kHelpButtonCode) {
-    return ShowDocs("The Program Editor"), kHandled;
-  }
-  // A key the editor has no use for runs its FastKey (Control+Q quits); the
-  // arrows move the current key.
-  if (event.kind == kKeyDown && IsKey(kKeyArrowLeft) == 0 && IsKey(kKeyArrowRight) == 0) return kNotHandled;
-  if (event.kind == kKeyDown || event.kind == kMouse || event.kind == kButton) {
-    if (FollowEditedProgram(*this)) HandleProgramInput(*this);
-    return kHandled;
-  }
-  if (event.kind == kChooser && event.words[0] == kProgramListCode) return HandleProgramList(*this);
-  if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
-    if (notice->project == CurrentProject() && notice->type == kProgramCode &&
-        IsNoticeCode(notice, {kInsertNotice, kDeleteNotice, kRenameNotice})) {
-      RefreshProgramList(*this);
-    }
-    return kHandled;
-  }
-  if (event.kind == kDraw && event.subKind == kRedrawRequest) {
-    if (shown != nullptr && shown == EditedProgram() && ProgramCurrentKey != drawnKey) InvalidateIactor(*this, false);
-    return kHandled;
-  }
-  if (event.kind == kEditLayout) {
-    EditSettings(InterfaceSettings(),
-                 {&SoundLayouts[kProgramEditorLayout], &SoundColours[kProgramEditorKeyIndicatorColor]});
-    InvalidateIactor(*this, false);
-    return kHandled;
-  }
-  return kNotHandled;
+void ProgramEditorWindow::Reopen() { OpenProgramEditor(false); }
+
+// The arrows move the current key.
+bool ProgramEditorWindow::UsesKey(const InputEvent&) const {
+  return IsKey(kKeyArrowLeft) != 0 || IsKey(kKeyArrowRight) != 0;
+}
+
+void ProgramEditorWindow::HandleOwnInput() { HandleProgramInput(*this); }
+
+void ProgramEditorWindow::HandleListMessage() { HandleProgramList(*this); }
+
+void ProgramEditorWindow::Refresh() {
+  if (shown != nullptr && shown == EditedProgram() && ProgramCurrentKey != drawnKey) InvalidateIactor(*this, false);
+}
+
+void ProgramEditorWindow::EditLayouts() {
+  EditSettings(InterfaceSettings(), {&SoundLayouts[kProgramEditorLayout], &SoundColours[kProgramEditorKeyIndicatorColor]});
 }
 
 }  // namespace velto

@@ -252,7 +252,11 @@ void SetUpProgramButtons(ProgramEditorWindow& w) {
 
 }  // namespace
 
-ProgramEditorWindow::ProgramEditorWindow() = default;
+namespace {
+constexpr SoundWindowKind kProgramEditorKind{"The Program Editor", kProgramListCode, kProgramCode};
+}  // namespace
+
+ProgramEditorWindow::ProgramEditorWindow() : SoundWindow(kProgramEditorKind) {}
 
 ProgramEditorWindow& TheProgramEditor() {
   static ProgramEditorWindow window;

@@ -119,7 +119,7 @@ bool AnyModifierHeld() { return CurrentEvent.shift != 0 || CurrentEvent.control 
 bool HandleCellClick(WaveManagerWindow& window) {
   const WaveManagerLayout& layout = window.layout;
   if (IsLeftClickIn(layout.listTop, 0, layout.visibleRows * layout.rowHeight, layout.scrollBarLeft) == 0) return false;
-  const std::int32_t column = WaveManagerColumnAt(layout, MouseX());
+  const std::int32_t column = ColumnAt(layout, MouseX());
   if (column == kWaveMarkColumn && MouseX() < kMarkClickWidth) {
     ToggleBandRows(window);
     return true;
