@@ -13,6 +13,7 @@
 #include "controls/updaters/Updater.h"
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
+#include "kernel/text/Format.h"
 #include "sound/SoundWindow.h"
 #include "sound/patch/PatchValues.h"
 
@@ -41,6 +42,7 @@ class PatchEditorWindow final : public SoundWindow {
   Button options;   // XTRA
   Patch* shown = nullptr;
   std::uint8_t playLit = 0;
+  std::array<char, kFormatCapacity> title{};
 
  private:
   void ForgetShown() override { shown = nullptr; }

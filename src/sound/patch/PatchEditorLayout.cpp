@@ -218,7 +218,7 @@ PatchEditorWindow& ThePatchEditor() {
 }
 
 const char* PatchEditorTitle() {
-  static char title[kFormatCapacity];
+  char* title = ThePatchEditor().title.data();
   if (const Patch* patch = Shown(); patch != nullptr) {
     Format("%s : %s", title, "Patch Editor", PatchDisplayName(patch));
   } else {

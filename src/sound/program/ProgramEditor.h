@@ -13,6 +13,7 @@
 #include "controls/updaters/Updater.h"
 #include "controls/widgets/Button.h"
 #include "gui/regions/Rect.h"
+#include "kernel/text/Format.h"
 #include "shell/sounds/SoundList.h"
 #include "sound/SoundWindow.h"
 
@@ -48,6 +49,11 @@ class ProgramEditorWindow final : public SoundWindow {
   Rect strip;       // the key strip, empty outside "Split 128"
   Program* shown = nullptr;
   std::int32_t drawnKey = -1;
+  // What the editor remembers between openings while the program runs.
+  struct Choices {
+    std::int32_t currentKey = 60;  // the key the "Split 128" view edits, 0..127
+  } choices;
+  std::array<char, kFormatCapacity> title{};
 
  private:
   void ForgetShown() override { shown = nullptr; }
@@ -62,7 +68,9 @@ class ProgramEditorWindow final : public SoundWindow {
 ProgramEditorWindow& TheProgramEditor();
 
 // The key the "Split 128" view edits, 0..127; kept between openings.
-extern std::int32_t ProgramCurrentKey;
+inline std::int32_t& ProgramCurrentKey() { return TheProgramEditor().choices.currentKey; }
+// What the editor remembers, as a new run starts it: key 60 current.
+void ForgetProgramEditorChoices();
 
 // Shows the edited program in the Sound Frame (the first, or a new one
 // named "Unnamed", when there is none); "No current Program" when none can

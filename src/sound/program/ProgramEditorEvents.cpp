@@ -73,7 +73,7 @@ void AddPatchesFromPool(ProgramEditorWindow& w) {
   DeselectAllPatches();
   if (OpenPatchPool(nullptr, true) == nullptr) return;
   const std::vector<PlayerId> sounds = SelectedPatchSounds();
-  AssignSoundsFromKey(*w.shown, ProgramCurrentKey, sounds);
+  AssignSoundsFromKey(*w.shown, ProgramCurrentKey(), sounds);
   Announce(w.shown);
   InvalidateIactor(w, true);
 }
@@ -149,14 +149,14 @@ void HandleProgramInput(ProgramEditorWindow& w) {
   if (e.kind == kButton && button == MakeCode("XTRA")) return RunProgramOptions(w);
   const bool split = w.shown->zoneCount == kZoneRecordCount;
   if (w.shown->zoneCount != 0 && e.kind == kKeyDown && IsKey(kKeyArrowLeft) != 0) {
-    return SetProgramCurrentKey(w, std::max(ProgramCurrentKey - 1, 0));
+    return SetProgramCurrentKey(w, std::max(ProgramCurrentKey() - 1, 0));
   }
   if (w.shown->zoneCount != 0 && e.kind == kKeyDown && IsKey(kKeyArrowRight) != 0) {
-    return SetProgramCurrentKey(w, std::min(ProgramCurrentKey + 1, std::max(w.shown->zoneCount - 1, 0)));
+    return SetProgramCurrentKey(w, std::min(ProgramCurrentKey() + 1, std::max(w.shown->zoneCount - 1, 0)));
   }
   if (!split) return;
-  if (e.kind == kButton && button == MakeCode("KALF")) return SetProgramCurrentKey(w, std::max(ProgramCurrentKey - 12, 0));
-  if (e.kind == kButton && button == MakeCode("KARG")) return SetProgramCurrentKey(w, std::min(ProgramCurrentKey + 12, 127));
+  if (e.kind == kButton && button == MakeCode("KALF")) return SetProgramCurrentKey(w, std::max(ProgramCurrentKey() - 12, 0));
+  if (e.kind == kButton && button == MakeCode("KARG")) return SetProgramCurrentKey(w, std::min(ProgramCurrentKey() + 12, 127));
   if (e.kind == kButton && button == MakeCode("JUMP")) {
     if (const ProgramZone* zone = CurrentZone(w)) OpenSoundEditor(zone->destination);
     return;
@@ -175,8 +175,8 @@ void HandleProgramInput(ProgramEditorWindow& w) {
 
 void SetProgramCurrentKey(ProgramEditorWindow& w, std::int32_t key) {
   const std::int32_t held = std::clamp(key, 0, kZoneRecordCount - 1);
-  if (held == ProgramCurrentKey) return;
-  ProgramCurrentKey = held;
+  if (held == ProgramCurrentKey()) return;
+  ProgramCurrentKey() = held;
   RefreshZoneSwitches(w);
   InvalidateIactor(w, true);
 }
@@ -207,8 +207,8 @@ bool ChangeProgramModus(ProgramEditorWindow& w, std::int32_t modus) {
 }
 
 void AssignRangeDialog(ProgramEditorWindow& w) {
-  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey);
-  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey);
+  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey());
+  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey());
   PlayerId player = 0;
   std::int8_t xposeStart = 0;
   std::int8_t increment = 0;
@@ -229,9 +229,9 @@ void AssignRangeDialog(ProgramEditorWindow& w) {
 
 void CopyRangeDialog(ProgramEditorWindow& w) {
   std::int32_t other = 0;
-  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey);
+  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey());
   std::int32_t count = 1;
-  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey);
+  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey());
   FramedUpdate dialog;
   InitIntSwitchField(*AddUpdater(dialog), "Copy from other Program", &other);
   InitMidiData1Field(*AddUpdater(dialog), "From Key", &from, 'K');
@@ -276,7 +276,7 @@ void RunProgramOptions(ProgramEditorWindow& w) {
       PlayerId sound = NoPlayerId;
       if (!ChooseSoundFromDisk(&sound)) return;
       if (Patch* patch = PatchOf(sound)) patch->flags |= kSelected;
-      AssignSoundsFromKey(*w.shown, ProgramCurrentKey, SelectedPatchSounds());
+      AssignSoundsFromKey(*w.shown, ProgramCurrentKey(), SelectedPatchSounds());
       Announce(w.shown);
       return InvalidateIactor(w, true);
     }
@@ -303,7 +303,7 @@ void ProgramEditorWindow::HandleOwnInput() { HandleProgramInput(*this); }
 void ProgramEditorWindow::HandleListMessage() { HandleProgramList(*this); }
 
 void ProgramEditorWindow::Refresh() {
-  if (shown != nullptr && shown == EditedProgram() && ProgramCurrentKey != drawnKey) InvalidateIactor(*this, false);
+  if (shown != nullptr && shown == EditedProgram() && ProgramCurrentKey() != drawnKey) InvalidateIactor(*this, false);
 }
 
 void ProgramEditorWindow::EditLayouts() {

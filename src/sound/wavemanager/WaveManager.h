@@ -11,6 +11,7 @@
 
 #include "controls/dialogs/RowListFrame.h"
 #include "kernel/files/FileTypes.h"
+#include "sound/wavemanager/WaveRows.h"
 
 namespace velto {
 
@@ -47,6 +48,14 @@ std::string ShownSource(const Wave& wave);
 
 // Row i shows the wave firstRow + i.
 class WaveManagerWindow : public RowListFrame {};
+
+// What the Wave Manager keeps while the program runs: the window while it
+// runs, the table of its rows.
+struct WaveManagerState {
+  WaveManagerWindow* running = nullptr;
+  WaveTable rows;
+};
+WaveManagerState& TheWaveManagerState();
 
 // Opens the window over the current project's waves and runs it until it
 // closes.

@@ -31,10 +31,7 @@ constexpr std::int32_t kMarkClickWidth = 16;
 constexpr std::int32_t kLowestRate = 96;
 constexpr std::int32_t kHighestRate = 96000;
 
-WaveManagerWindow*& RunningWindow() {
-  static WaveManagerWindow* window = nullptr;
-  return window;
-}
+WaveManagerWindow*& RunningWindow() { return TheWaveManagerState().running; }
 
 void Redraw(WaveManagerWindow& window) { InvalidateFrame(window); }
 
@@ -152,6 +149,11 @@ void SetUp(WaveManagerWindow& window) {
 }
 
 }  // namespace
+
+WaveManagerState& TheWaveManagerState() {
+  static WaveManagerState state;
+  return state;
+}
 
 std::int32_t WaveManagerRowAt(const WaveManagerWindow& window, std::int32_t y) { return RowListRowAt(window, y); }
 
