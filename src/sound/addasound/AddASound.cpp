@@ -159,10 +159,7 @@ void AddSoundsIntoNewProgram() {
 }
 
 namespace {
-LoopSlicer& Slicer() {
-  static LoopSlicer slice = nullptr;
-  return slice;
-}
+LoopSlicer& Slicer() { return TheAddASoundState().slicer; }
 }  // namespace
 
 void SetLoopSlicer(LoopSlicer slice) { Slicer() = slice; }

@@ -69,10 +69,12 @@ struct SoundFilePreview {
   std::int32_t voice = -1;
 };
 
-// What Add-A-Sound and the preview keep while the program runs.
+// What Add-A-Sound and the preview keep while the program runs (the
+// slicer the program installed stays when the choices are forgotten).
 struct AddASoundState {
   NewProgramValues newProgram;
   SoundFilePreview preview;
+  LoopSlicer slicer = nullptr;
 };
 AddASoundState& TheAddASoundState();
 inline NewProgramValues& TheNewProgramValues() { return TheAddASoundState().newProgram; }
