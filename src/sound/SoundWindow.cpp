@@ -35,7 +35,7 @@ std::int32_t SoundWindow::HandleEvent() {
     if (FollowEdited()) RefreshList();
     return kHandled;
   }
-  if (event.kind == kFrameNotice && event.subKind == kResized) return Reopen(), kHandled;
+  if (event.kind == kFrameNotice && event.subKind == kResized) return kind_.open(false), kHandled;
   if (event.kind == kPoll) return FollowEdited(), kHandled;
   if (HandleGlobalKey() != 0) return kHandled;
   if (event.kind == kButton && static_cast<FourCC>(event.subKind) == kHelpButtonCode) {

@@ -8,11 +8,13 @@
 // messages, object notices, redraw requests, layout editing), frees the
 // list's entries as the window goes and keeps the follow rule; an editor
 // adds its layout, drawing and input.
+#include <array>
 #include <cstdint>
 
 #include "controls/choosers/Chooser.h"
 #include "gui/objects/Iactor.h"
 #include "kernel/bytes/FourCC.h"
+#include "kernel/text/Format.h"
 #include "shell/frames/MainFrames.h"
 
 namespace velto {
@@ -24,6 +26,7 @@ struct SoundWindowKind {
   const char* docs;         // the help the Help button opens ("The Patch Editor")
   FourCC listCode;          // the object list's chooser code (PACH)
   FourCC noticeType;        // the object type whose insertions, deletions and renames the list shows
+  void (*open)(bool restore);  // hosts the window in the Sound Frame, laid out anew
 };
 
 class SoundWindow : public Iactor {
@@ -39,12 +42,11 @@ class SoundWindow : public Iactor {
   void RefreshList();
 
   Chooser list;
+  std::array<char, kFormatCapacity> title{};  // as the title bar shows it
 
  protected:
   // Every address may have moved: the shown object is forgotten.
   virtual void ForgetShown() = 0;
-  // The window laid out anew on the frame's new size.
-  virtual void Reopen() = 0;
   // Whether a key goes to the editor; any other runs its FastKey.
   virtual bool UsesKey(const InputEvent& event) const = 0;
   // A key, click or button, once the window shows the edited object.

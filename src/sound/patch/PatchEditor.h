@@ -13,7 +13,6 @@
 #include "controls/updaters/Updater.h"
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
-#include "kernel/text/Format.h"
 #include "sound/SoundWindow.h"
 #include "sound/patch/PatchValues.h"
 
@@ -42,11 +41,9 @@ class PatchEditorWindow final : public SoundWindow {
   Button options;   // XTRA
   Patch* shown = nullptr;
   std::uint8_t playLit = 0;
-  std::array<char, kFormatCapacity> title{};
 
  private:
   void ForgetShown() override { shown = nullptr; }
-  void Reopen() override;
   bool UsesKey(const InputEvent& event) const override;
   void HandleOwnInput() override;
   void HandleListMessage() override;

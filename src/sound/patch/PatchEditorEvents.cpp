@@ -198,8 +198,6 @@ void MovePatchFader(PatchEditorWindow& w, int fader, std::int32_t value) {
   }
 }
 
-void PatchEditorWindow::Reopen() { OpenPatchEditor(false); }
-
 bool PatchEditorWindow::UsesKey(const InputEvent& event) const { return IsPatchEditorKey(event); }
 
 void PatchEditorWindow::HandleOwnInput() { HandleInput(*this); }

@@ -207,7 +207,7 @@ void CloseChildren(PatchEditorWindow& w) {
 }  // namespace
 
 namespace {
-constexpr SoundWindowKind kPatchEditorKind{"The Patch Editor", kPatchListCode, kPatchCode};
+constexpr SoundWindowKind kPatchEditorKind{"The Patch Editor", kPatchListCode, kPatchCode, OpenPatchEditor};
 }  // namespace
 
 PatchEditorWindow::PatchEditorWindow() : SoundWindow(kPatchEditorKind) {}

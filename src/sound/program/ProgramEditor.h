@@ -13,7 +13,6 @@
 #include "controls/updaters/Updater.h"
 #include "controls/widgets/Button.h"
 #include "gui/regions/Rect.h"
-#include "kernel/text/Format.h"
 #include "shell/sounds/SoundList.h"
 #include "sound/SoundWindow.h"
 
@@ -53,11 +52,9 @@ class ProgramEditorWindow final : public SoundWindow {
   struct Choices {
     std::int32_t currentKey = 60;  // the key the "Split 128" view edits, 0..127
   } choices;
-  std::array<char, kFormatCapacity> title{};
 
  private:
   void ForgetShown() override { shown = nullptr; }
-  void Reopen() override;
   bool UsesKey(const InputEvent& event) const override;
   void HandleOwnInput() override;
   void HandleListMessage() override;

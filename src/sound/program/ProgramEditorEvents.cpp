@@ -291,8 +291,6 @@ void RunProgramOptions(ProgramEditorWindow& w) {
   }
 }
 
-void ProgramEditorWindow::Reopen() { OpenProgramEditor(false); }
-
 // The arrows move the current key.
 bool ProgramEditorWindow::UsesKey(const InputEvent&) const {
   return IsKey(kKeyArrowLeft) != 0 || IsKey(kKeyArrowRight) != 0;

@@ -251,7 +251,7 @@ void SetUpProgramButtons(ProgramEditorWindow& w) {
 }  // namespace
 
 namespace {
-constexpr SoundWindowKind kProgramEditorKind{"The Program Editor", kProgramListCode, kProgramCode};
+constexpr SoundWindowKind kProgramEditorKind{"The Program Editor", kProgramListCode, kProgramCode, OpenProgramEditor};
 }  // namespace
 
 ProgramEditorWindow::ProgramEditorWindow() : SoundWindow(kProgramEditorKind) {}
