@@ -19,7 +19,7 @@
 #include "platform/window/MainWindow.h"
 #include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
-#include "sound/mixer/MixingDesk.h"
+#include "sound/frame/SoundWindowState.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
 #include "wavelabo/window/WaveLaboWindow.h"
@@ -82,7 +82,7 @@ class ProgramOnX11 : public ::testing::Test {
   // real program starts each run in a new one.
   static void ResetWindowState() {
     ForgetMainWindowParts();
-    ForgetMixingDeskChoices();
+    ForgetSoundWindowState();
     ForgetWaveLaboDialogValues();
   }
 

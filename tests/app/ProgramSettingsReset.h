@@ -2,7 +2,8 @@
 // The whole program runs many times in one test program. A setting one run's
 // file named stays in its variable when the next run's file lacks it (a
 // real process starts from the defaults), so every run starts from them,
-// and meets Record Audio's setup as a fresh process does.
+// and meets the sound windows' remembered choices (Record Audio's setup
+// among them) as a fresh process does.
 #include "model/base/ModelSettings.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
@@ -14,7 +15,7 @@
 #include "editors/EditorsSettings.h"
 #include "plugins/base/PlugInWindowSettings.h"
 #include "sound/SoundSettings.h"
-#include "sound/record/RecordAudio.h"
+#include "sound/frame/SoundWindowState.h"
 #include "wavelabo/WaveLaboSettings.h"
 
 namespace velto::test {
@@ -32,7 +33,7 @@ inline void ResetProgramSettings() {
   ResetPlugInSettings();
   ResetSoundSettings();
   ResetWaveLaboSettings();
-  ResetRecordAudioSetup();
+  ForgetSoundWindowState();
 }
 
 }  // namespace velto::test

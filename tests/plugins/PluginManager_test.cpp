@@ -150,9 +150,9 @@ TEST_F(PluginManagerTest, RowsAndColumnsFollowTheFontsAndTheScreen) {
     EXPECT_EQ(layout.left[kPlugInTypeColumn], layout.width[kMarkColumn] + c.pathWidth);
     EXPECT_EQ(layout.clientHeight, 5 + c.rows * c.rowHeight + 4);
     EXPECT_EQ(layout.clientWidth, layout.scrollBarLeft + 16);
-    EXPECT_EQ(PluginManagerColumnAt(layout, 0), kMarkColumn);
-    EXPECT_EQ(PluginManagerColumnAt(layout, layout.left[kXtrasColumn]), kXtrasColumn);
-    EXPECT_EQ(PluginManagerColumnAt(layout, layout.scrollBarLeft), -1);
+    EXPECT_EQ(ColumnAt(layout, 0), kMarkColumn);
+    EXPECT_EQ(ColumnAt(layout, layout.left[kXtrasColumn]), kXtrasColumn);
+    EXPECT_EQ(ColumnAt(layout, layout.scrollBarLeft), -1);
   }
 }
 

@@ -249,7 +249,6 @@ TEST_F(AddASoundTest, ANewProgramOfChosenFilesTakesThemFromItsFirstKeyAndGetsAPa
 
   FreeFileChooserLists(chooser);
   ResetFileChooser(chooser);
-  TheNewProgramValues() = {};
   TheProgramEditor().shown = nullptr;
 }
 

@@ -25,6 +25,7 @@
 #include "shell/frames/MainPictures.h"
 #include "shell/MainWindowParts.h"
 #include "sound/mixer/DeskPlugIns.h"
+#include "sound/frame/SoundWindowState.h"
 #include "sound/mixer/MixingDesk.h"
 #include "sound/SoundSettings.h"
 
@@ -46,7 +47,7 @@ class MixingDeskTest : public PlayerWindowsTest {
     ResetShellSettings();
     ResetSoundSettings();
     ResetUserFuncActions();
-    ForgetMixingDeskChoices();
+    ForgetSoundWindowState();
   }
   void TearDown() override {
     CloseFrameClient(SoundFrame());
@@ -56,7 +57,7 @@ class MixingDeskTest : public PlayerWindowsTest {
     FreeMainTemplates();
     FreeGraphics();
     GrafXFolder[0] = '\0';
-    ForgetMixingDeskChoices();
+    ForgetSoundWindowState();
     ResetUserFuncActions();
     ResetShellSettings();
     ResetSoundSettings();

@@ -378,7 +378,7 @@ TEST_F(PatchEditorTest, TheLengthFieldsIconSwitchesTheUnitForEveryLengthField) {
     const Rect b = field.Bounds();
     for (int i = 0; i < 3; ++i) {
       Click(field, b.top + b.height / 2, b.Right() - 5);
-      UnitClicks::units.push_back(LengthUnit);
+      UnitClicks::units.push_back(LengthUnit());
       UnitClicks::shown.push_back(GetUpdaterValue(field));
       ChooserEntry entry;
       FillUpdaterEntry(field, entry);
@@ -396,7 +396,6 @@ TEST_F(PatchEditorTest, TheLengthFieldsIconSwitchesTheUnitForEveryLengthField) {
   EXPECT_EQ(UnitClicks::texts[1].substr(UnitClicks::texts[1].size() - 4), " Mbt");
   EXPECT_EQ(UnitClicks::texts[2], "      44100 Smp");
   EXPECT_EQ(frames, 44100) << "switching the unit changes no length";
-  LengthUnit = kUnitSamples;
 }
 
 }  // namespace

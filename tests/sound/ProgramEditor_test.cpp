@@ -111,7 +111,6 @@ class ProgramEditorTest : public SoundWindowTest {
     if (HasFatalFailure()) return;
     InstallProgramEditorAction();
     UseSkin("Default");
-    ProgramCurrentKey = 60;
   }
   void TearDown() override {
     TheProgramEditor().shown = nullptr;
@@ -133,19 +132,19 @@ TEST_F(ProgramEditorTest, OpensOnANewSplitProgramAndStepsItsKeys) {
   EXPECT_EQ(std::string(SoundFrame().frameTitle.data()), "Program Editor : Unnamed");
   EXPECT_GT(Editor().strip.width, 0) << "Split 128 shows the key strip";
   EXPECT_EQ(Editor().strip.width % kStripKeys, 0);
-  ProgramCurrentKey = 120;
+  ProgramCurrentKey() = 120;
   Press(MakeCode("KARG"));
-  EXPECT_EQ(ProgramCurrentKey, 127);
+  EXPECT_EQ(ProgramCurrentKey(), 127);
   MakeEvent(CurrentEvent, kKeyDown, kKeyArrowRight);
   DispatchToIactor(Editor());
-  EXPECT_EQ(ProgramCurrentKey, 127);
+  EXPECT_EQ(ProgramCurrentKey(), 127);
   Press(MakeCode("KALF"));
-  EXPECT_EQ(ProgramCurrentKey, 115);
+  EXPECT_EQ(ProgramCurrentKey(), 115);
 }
 
 TEST_F(ProgramEditorTest, AClickOnTheStripMakesThatKeyCurrent) {
   EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
-  ProgramCurrentKey = 100;
+  ProgramCurrentKey() = 100;
   const Rect strip = Editor().strip;
   EXPECT_EQ(StripKeyAt(Editor(), strip.top + 2, strip.left + 1), 72);
   EXPECT_EQ(StripKeyAt(Editor(), strip.top + 2, strip.Right() - 1), 107);
@@ -154,9 +153,9 @@ TEST_F(ProgramEditorTest, AClickOnTheStripMakesThatKeyCurrent) {
   // A right click selects without playing the key.
   const Rect window = Editor().Bounds();
   Click(Editor(), window.top + strip.top + 2, window.left + strip.left + 1, kRightClick);
-  EXPECT_EQ(ProgramCurrentKey, 72);
+  EXPECT_EQ(ProgramCurrentKey(), 72);
   Click(Editor(), window.top + strip.Bottom() + 2, window.left + strip.Right() - 1, kRightClick);
-  EXPECT_EQ(ProgramCurrentKey, 107) << "the marker row under the strip counts too";
+  EXPECT_EQ(ProgramCurrentKey(), 107) << "the marker row under the strip counts too";
 }
 
 TEST_F(ProgramEditorTest, ChangingTheModusAsksFirstAndLaysTheZonesOutAnew) {
@@ -292,7 +291,7 @@ TEST_P(ProgramEditorPicture, ShowsTheListModusStripAndZoneFields) {
   AddPlayer(0, "GM Synth");
   AssignRange(*drums, {36, 48, MakePlayerId(kMidiPlayerKind, 0), 36, 1, 240});
   SetZoneMute(drums, &drums->zones[38], true);
-  ProgramCurrentKey = 38;
+  ProgramCurrentKey() = 38;
   SetEditedProgram(drums);
   EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   ASSERT_EQ(SoundFrameHost().editor, &TheProgramEditor());

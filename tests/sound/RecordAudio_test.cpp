@@ -146,8 +146,6 @@ class RecordAudioTest : public SoundWindowTest {
     SoundWindowTest::SetUp();
     if (HasFatalFailure()) return;
     InstallRecordAudioAction();
-    ResetRecordAudioSetup();
-    KeptRecordAudioOptions() = {};
     savedDriver_ = AudioOutDriverType;
     AudioOutDriverType = kDriverAlsa;
     alsa_.opens = true;

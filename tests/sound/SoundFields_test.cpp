@@ -21,7 +21,7 @@ TEST(SoundTexts, GainsShowDecibelsWithOneDecimal) {
     const char* text;
   } cases[] = {{1.0f, "0.0 dB"}, {0.5f, "-6.0 dB"}, {2.0f, "6.0 dB"}, {0.0f, "-oo dB"}, {-1.0f, "-oo dB"},
                {0.1f, "-20.0 dB"}};
-  for (const auto& c : cases) EXPECT_STREQ(GainToText(c.gain), c.text) << c.gain;
+  for (const auto& c : cases) EXPECT_EQ(GainToText(c.gain), c.text) << c.gain;
 }
 
 TEST(SoundTexts, PanningsShowTheSideInPercent) {
@@ -30,7 +30,7 @@ TEST(SoundTexts, PanningsShowTheSideInPercent) {
     const char* text;
   } cases[] = {{0.5f, "Center"}, {0.499f, "0 % Left"}, {0.75f, "50 % Right"}, {0.0f, "100 % Left"},
                {0.25f, "50 % Left"}, {1.0f, "100 % Right"}};
-  for (const auto& c : cases) EXPECT_STREQ(PanToText(c.pan), c.text) << c.pan;
+  for (const auto& c : cases) EXPECT_EQ(PanToText(c.pan), c.text) << c.pan;
 }
 
 TEST(LengthUnits, FramesInEachUnit) {
@@ -59,13 +59,13 @@ TEST(LengthUnits, UnitsBackToFramesNeverDivideByZero) {
 
 class LengthFieldTest : public ::testing::Test {
  protected:
-  void TearDown() override { LengthUnit = kUnitSamples; }
+  void TearDown() override { ForgetLengthFieldChoices(); }
   Updater field;
   std::int32_t frames = 44100;
 };
 
 TEST_F(LengthFieldTest, EntriesInMillisecondsStoreFramesWithinTheBounds) {
-  LengthUnit = kUnitMilliseconds;
+  TheLengthFieldChoices().unit = kUnitMilliseconds;
   InitLengthField(field, "Length", &frames, 100, 88200, 44100);
   EXPECT_EQ(GetUpdaterValue(field), 1000);
   SetUpdaterValue(field, 10);
@@ -78,7 +78,7 @@ TEST_F(LengthFieldTest, EntriesInMillisecondsStoreFramesWithinTheBounds) {
 }
 
 TEST_F(LengthFieldTest, TheFieldsStartLeavesTheFramesAlone) {
-  LengthUnit = kUnitMilliseconds;
+  TheLengthFieldChoices().unit = kUnitMilliseconds;
   frames = 44110;  // 1000.2 ms
   InitLengthField(field, nullptr, &frames, -1, -1, 44100);
   SetUpdaterValue(field, GetUpdaterValue(field));
@@ -90,12 +90,12 @@ TEST_F(LengthFieldTest, TheFieldsStartLeavesTheFramesAlone) {
 // Typed as the field shows its unit: milliseconds as a number, the
 // musical unit as bar.beat.tick.
 TEST_F(LengthFieldTest, TypedLengthsAreReadInTheUnitShown) {
-  LengthUnit = kUnitMilliseconds;
+  TheLengthFieldChoices().unit = kUnitMilliseconds;
   InitLengthField(field, "Length", &frames, 0, 441000, 44100);
   for (const char c : std::string("1500")) ASSERT_TRUE(TypeIntoField(field, c));
   EXPECT_EQ(frames, 66150);
   EXPECT_FALSE(TypeIntoField(field, '.')) << "no point in milliseconds";
-  LengthUnit = kUnitMusical;
+  TheLengthFieldChoices().unit = kUnitMusical;
   InitLengthField(field, "Length", &frames, 0, 441000, 44100);
   for (const char c : std::string("1.2")) ASSERT_TRUE(TypeIntoField(field, c));
   EXPECT_EQ(GetUpdaterValue(field), (4 + 2) * 960) << "a bar and two beats, four beats a bar";

@@ -339,45 +339,44 @@ std::int32_t HitChooserRow(Chooser& list, std::int32_t row, PackedEntry packed, 
   return HitChooserEntry(entry, RowRect(list, row), ListLayout(list), list.fontSize, list.spacing, mode);
 }
 
+namespace {
+
+// The current entry moved a row (`step` -1 up, 1 down) from `old`: inside
+// the view its two rows are redrawn; leaving the view from its edge the
+// rows scroll by one, from further off the view starts at it.
+void ShowMovedCurrent(Chooser& list, std::int32_t old, std::int32_t step) {
+  const bool up = step < 0;
+  const std::int32_t lastVisible = list.firstRow + list.visibleRows - 1;
+  if (up ? list.current >= list.firstRow : list.current <= lastVisible) {
+    RedrawRows(list, {list.current, old});
+    return SendHot(list);
+  }
+  if (old == (up ? list.firstRow : lastVisible)) {
+    DrawChooserRow(list, old, kNoEntry);
+    ScrollDrawnRows(list, -step);
+    list.firstRow = up ? list.current : list.current - list.visibleRows + 1;
+    DrawChooserRow(list, list.current, kNoEntry);
+    if (!up && list.partialRow != 0) DrawChooserRow(list, list.current + 1, kNoEntry);
+  } else {
+    list.firstRow = list.current;
+    DrawChooserRow(list, static_cast<std::int32_t>(kAllRows), kNoEntry);
+  }
+  UpdateChooserScrollBar(list);
+  SendHot(list);
+}
+
+}  // namespace
+
 void MoveChooserUp(Chooser& list) {
   if (list.current <= 0) return;
   const std::int32_t old = list.current--;
-  if (list.current < list.firstRow) {
-    if (old == list.firstRow) {
-      DrawChooserRow(list, old, kNoEntry);
-      ScrollDrawnRows(list, 1);
-      list.firstRow = list.current;
-      DrawChooserRow(list, list.current, kNoEntry);
-    } else {
-      list.firstRow = list.current;
-      DrawChooserRow(list, static_cast<std::int32_t>(kAllRows), kNoEntry);
-    }
-    UpdateChooserScrollBar(list);
-  } else {
-    RedrawRows(list, {list.current, old});
-  }
-  SendHot(list);
+  ShowMovedCurrent(list, old, -1);
 }
 
 void MoveChooserDown(Chooser& list) {
   if (list.current < 0 || list.current >= list.count - 1) return;
   const std::int32_t old = list.current++;
-  if (list.current >= list.firstRow + list.visibleRows) {
-    if (old == list.firstRow + list.visibleRows - 1) {
-      DrawChooserRow(list, old, kNoEntry);
-      ScrollDrawnRows(list, -1);
-      list.firstRow = list.current - list.visibleRows + 1;
-      DrawChooserRow(list, list.current, kNoEntry);
-      if (list.partialRow != 0) DrawChooserRow(list, list.current + 1, kNoEntry);
-    } else {
-      list.firstRow = list.current;
-      DrawChooserRow(list, static_cast<std::int32_t>(kAllRows), kNoEntry);
-    }
-    UpdateChooserScrollBar(list);
-  } else {
-    RedrawRows(list, {list.current, old});
-  }
-  SendHot(list);
+  ShowMovedCurrent(list, old, 1);
 }
 
 void TakeTypeAhead(Chooser& list) {

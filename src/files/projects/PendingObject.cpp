@@ -1,4 +1,5 @@
 #include "files/projects/PendingObject.h"
+#include "files/projects/ProjectRecords.h"
 
 #include "files/streams/LoadSave.h"
 #include "model/objects/Composition.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Holds an object that a reader has made but not yet linked into its
-// project, and frees it when the load unwinds before the link.
+// project, and frees it when the load unwinds before the link (the frees
+// of the records' objects are in ProjectRecords.h).
 namespace velto {
 
 template <class T, void (*Free)(T*)>
@@ -25,27 +26,5 @@ class PendingObject {
  private:
   T* object_;
 };
-
-}  // namespace velto
-
-namespace velto {
-
-struct Composition;
-struct Event;
-struct Part;
-struct Patch;
-struct Program;
-struct Sequence;
-struct Wave;
-
-// Frees what a reader made and had not linked yet (for PendingObject).
-void FreeUnlinkedEvent(Event* event);
-void FreeUnlinkedPart(Part* part);
-void FreeUnlinkedSequence(Sequence* sequence);
-void FreeUnlinkedComposition(Composition* composition);
-// Patches and programs also leave the target project's slot they took.
-void FreeUnlinkedPatch(Patch* patch);
-void FreeUnlinkedProgram(Program* program);
-void FreeUnlinkedWave(Wave* wave);
 
 }  // namespace velto

@@ -58,4 +58,15 @@ int ProgramZoneRecords(const Program& program);
 // Lays the program out from its four counts and reads its zones.
 void ReadProgramRecord(Program& program);
 
+// ---- What a reader made and had not linked yet ----
+// Each frees one (for PendingObject).
+void FreeUnlinkedEvent(Event* event);
+void FreeUnlinkedPart(Part* part);
+void FreeUnlinkedSequence(Sequence* sequence);
+void FreeUnlinkedComposition(Composition* composition);
+// Patches and programs also leave the target project's slot they took.
+void FreeUnlinkedPatch(Patch* patch);
+void FreeUnlinkedProgram(Program* program);
+void FreeUnlinkedWave(Wave* wave);
+
 }  // namespace velto

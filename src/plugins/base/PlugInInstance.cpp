@@ -92,10 +92,10 @@ const char* GetEffectParamDisplay(const AudioPlugIn& plugIn, std::int32_t number
       Format("%f %%", text, LoadShared(instance.common.wetDry) * 100.0f);
       break;
     case kGainParam:
-      StrCopy(GainToText(FaderValueGain(LoadShared(instance.common.gain))), text, kParamTextSize - 1);
+      StrCopy(GainToText(FaderValueGain(LoadShared(instance.common.gain))).c_str(), text, kParamTextSize - 1);
       break;
     case kBalanceParam:
-      StrCopy(PanToText(LoadShared(instance.common.balance)), text, kParamTextSize - 1);
+      StrCopy(PanToText(LoadShared(instance.common.balance)).c_str(), text, kParamTextSize - 1);
       break;
     case kBypassParam:
       Format("%s", text, LoadShared(instance.common.bypass) != 0 ? "ON" : "OFF");

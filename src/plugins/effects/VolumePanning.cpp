@@ -19,9 +19,9 @@ class VolumePanning final : public ParameterEffect<VolumePanningData> {
   void ParamDisplay(const EffectInstance& instance, std::int32_t number, char* text) const override {
     const std::int32_t i = number - kOwnParam;
     if (i == kLeftGain || i == kRightGain) {
-      Format("%s", text, GainToText(FaderValueGain(Param(instance, i))));
+      Format("%s", text, GainToText(FaderValueGain(Param(instance, i))).c_str());
     } else if (i == kLeftPan || i == kRightPan) {
-      Format("%s", text, PanToText(Param(instance, i)));
+      Format("%s", text, PanToText(Param(instance, i)).c_str());
     } else {
       Unknown(text);
     }

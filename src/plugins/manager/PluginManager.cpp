@@ -112,7 +112,7 @@ void EditExtras(PluginManagerWindow& window, PlugInEntry& entry) {
 bool HandleCellClick(PluginManagerWindow& window) {
   const PluginManagerLayout& layout = window.layout;
   if (IsLeftClickIn(layout.listTop, 0, layout.visibleRows * layout.rowHeight, layout.scrollBarLeft) == 0) return false;
-  const std::int32_t column = PluginManagerColumnAt(layout, MouseX());
+  const std::int32_t column = ColumnAt(layout, MouseX());
   if (column == kMarkColumn && MouseX() < kMarkClickWidth) {
     ToggleBandRows(window, &PlugInEntry::selected);
     return true;

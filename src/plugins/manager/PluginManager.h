@@ -25,31 +25,19 @@ enum PluginManagerColumn : std::int32_t {
   kPluginManagerColumns
 };
 
-// Where the list's parts lie in the client area.
-struct PluginManagerLayout {
-  std::int32_t rowHeight = 0;
-  std::int32_t visibleRows = 0;
-  std::int32_t listTop = 0;  // the column titles stand above it
-  std::array<std::int32_t, kPluginManagerColumns> left{};
-  std::array<std::int32_t, kPluginManagerColumns> width{};
-  std::int32_t scrollBarLeft = 0;
-  std::int32_t clientHeight = 0;
-  std::int32_t clientWidth = 0;
-};
+using PluginManagerLayout = ColumnListLayout;
 
 // The measures for a screen of that size and a frame whose work layout has
 // side margins of that sum, from the loaded fonts.
 PluginManagerLayout MeasurePluginManager(std::int32_t screenHeight, std::int32_t screenWidth,
                                          std::int32_t sideMargins);
-// The column under x (client coordinates), or -1.
-std::int32_t PluginManagerColumnAt(const PluginManagerLayout& layout, std::int32_t x);
 // The path as the list shows it in a "File path" column of that width: cut
 // in the middle, "..." where characters were taken out, to fit in the
 // medium font (out holds 256 bytes).
 void ShownPlugInPath(const char* path, std::int32_t columnWidth, char* out);
 
 // Row i shows the entry firstRow + i.
-class PluginManagerWindow : public RowListFrame<PluginManagerLayout> {};
+class PluginManagerWindow : public RowListFrame {};
 
 // Opens the window over the database and runs it until it closes.
 void RunPluginManager();

@@ -90,10 +90,12 @@ std::int32_t AddSoundsKeepingTheProgram(Program* program) {
 
 }  // namespace
 
-NewProgramValues& TheNewProgramValues() {
-  static NewProgramValues values;
-  return values;
+AddASoundState& TheAddASoundState() {
+  static AddASoundState state;
+  return state;
 }
+
+void ForgetAddASoundChoices() { TheAddASoundState().newProgram = {}; }
 
 Patch* AddASound(bool offerPart) {
   Patch* patch = ChooseOneSound();
@@ -143,7 +145,7 @@ void AddSoundsIntoNewProgram() {
   Program* program = NewProgram(project, name);
   if (program == nullptr) return;
   const NewProgramValues& values = TheNewProgramValues();
-  ProgramCurrentKey = values.firstKey;
+  ProgramCurrentKey() = values.firstKey;
   AddSoundsKeepingTheProgram(program);
   AssignSoundsFromKey(*program, values.firstKey, SelectedPatchSounds());
   InvalidateIactor(TheProgramEditor(), true);
@@ -157,10 +159,7 @@ void AddSoundsIntoNewProgram() {
 }
 
 namespace {
-LoopSlicer& Slicer() {
-  static LoopSlicer slice = nullptr;
-  return slice;
-}
+LoopSlicer& Slicer() { return TheAddASoundState().slicer; }
 }  // namespace
 
 void SetLoopSlicer(LoopSlicer slice) { Slicer() = slice; }

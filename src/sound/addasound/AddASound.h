@@ -61,7 +61,25 @@ struct NewProgramValues {
   std::int8_t firstKey = 36;
   std::int8_t createPart = -1;  // a switch: on
 };
-NewProgramValues& TheNewProgramValues();
+
+// What the file choosers' preview plays now.
+struct SoundFilePreview {
+  Wave* wave = nullptr;
+  Patch* patch = nullptr;
+  std::int32_t voice = -1;
+};
+
+// What Add-A-Sound and the preview keep while the program runs (the
+// slicer the program installed stays when the choices are forgotten).
+struct AddASoundState {
+  NewProgramValues newProgram;
+  SoundFilePreview preview;
+  LoopSlicer slicer = nullptr;
+};
+AddASoundState& TheAddASoundState();
+inline NewProgramValues& TheNewProgramValues() { return TheAddASoundState().newProgram; }
+// The values "New Program" keeps, as a new run starts them.
+void ForgetAddASoundChoices();
 
 // ---- the file choosers' preview
 // PRVW with a path plays the file (a second request for the file that plays

@@ -13,25 +13,20 @@
 namespace velto {
 namespace {
 
-struct PreviewState {
-  Wave* wave = nullptr;
-  Patch* patch = nullptr;
-  std::int32_t voice = -1;
-};
-PreviewState Preview;
+SoundFilePreview& Preview() { return TheAddASoundState().preview; }
 
 // Stops and frees what plays; true when the voice was still playing the
 // file at `path` (asking again for the file that plays stops it).
 bool StopFilePreview(const char* path) {
-  if (Preview.patch == nullptr) return false;
-  const bool playing = PatchPreviewPlays(Preview.voice, Preview.patch);
+  if (Preview().patch == nullptr) return false;
+  const bool playing = PatchPreviewPlays(Preview().voice, Preview().patch);
   // The voice stops before its patch goes.
-  if (playing) StopPatchPreview(Preview.voice);
+  if (playing) StopPatchPreview(Preview().voice);
   // File names keep their case on this system.
-  const bool same = playing && path != nullptr && StrEqual(path, Preview.wave->sourcePath, 0);
-  DeletePatch(Preview.patch, 0);
-  DeleteWave(Preview.wave);
-  Preview = {};
+  const bool same = playing && path != nullptr && StrEqual(path, Preview().wave->sourcePath, 0);
+  DeletePatch(Preview().patch, 0);
+  DeleteWave(Preview().wave);
+  Preview() = {};
   return same;
 }
 
@@ -39,7 +34,7 @@ void PlayFile(const char* path) {
   if (!EngineOutputRunning()) return;
   Patch* patch = NewMonitorPatchFromFile(path);
   if (patch == nullptr) return;
-  Preview = {patch->wave, patch, StartPatchPreview(patch, 1.0, 1.0)};
+  Preview() = {patch->wave, patch, StartPatchPreview(patch, 1.0, 1.0)};
 }
 
 }  // namespace
@@ -50,7 +45,7 @@ void PreviewWaveFile(FourCC code, const char* path) {
   if (code == MakeCode("PRVW") && path != nullptr) PlayFile(path);
 }
 
-Wave* PreviewedWave() { return Preview.wave; }
-Patch* PreviewedPatch() { return Preview.patch; }
+Wave* PreviewedWave() { return Preview().wave; }
+Patch* PreviewedPatch() { return Preview().patch; }
 
 }  // namespace velto

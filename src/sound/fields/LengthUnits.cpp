@@ -6,7 +6,12 @@
 
 namespace velto {
 
-char LengthUnit = kUnitSamples;
+LengthFieldChoices& TheLengthFieldChoices() {
+  static LengthFieldChoices choices;
+  return choices;
+}
+
+void ForgetLengthFieldChoices() { TheLengthFieldChoices() = {}; }
 
 namespace {
 

@@ -11,7 +11,14 @@ inline constexpr char kUnitSamples = 'S';
 inline constexpr char kUnitMilliseconds = 'm';
 inline constexpr char kUnitMusical = 'M';
 
-extern char LengthUnit;
+// What the length fields keep while the program runs.
+struct LengthFieldChoices {
+  char unit = kUnitSamples;
+};
+LengthFieldChoices& TheLengthFieldChoices();
+inline char LengthUnit() { return TheLengthFieldChoices().unit; }
+// Samples again, as a new run starts.
+void ForgetLengthFieldChoices();
 
 // 'S' -> 'm' -> 'M' -> 'S'.
 char NextLengthUnit(char unit);

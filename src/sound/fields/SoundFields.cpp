@@ -53,12 +53,12 @@ void BindOwnValue(Updater& field, void* bound, std::int32_t shown) {
 std::optional<std::int32_t> TypedLength(const Updater&, const char* typed) {
   for (const char* c = typed; *c != '\0'; ++c) {
     const bool digit = *c >= '0' && *c <= '9';
-    if (!digit && !(LengthUnit == kUnitMusical && (*c == '.' || *c == ','))) return std::nullopt;
+    if (!digit && !(LengthUnit() == kUnitMusical && (*c == '.' || *c == ','))) return std::nullopt;
   }
   char text[kTypedCapacity] = {};
   std::snprintf(text, sizeof text, "%s", typed);
   std::int32_t value = 0;
-  if (LengthUnit == kUnitMusical) {
+  if (LengthUnit() == kUnitMusical) {
     ConvertPositionText(kLength, text, kTextToValue, &value);
   } else {
     value = static_cast<std::int32_t>(std::min<std::int64_t>(std::strtoll(text, nullptr, 10), INT32_MAX));
@@ -68,7 +68,7 @@ std::optional<std::int32_t> TypedLength(const Updater&, const char* typed) {
 
 std::int32_t ShownLength(const Updater& field) {
   const std::int32_t* frames = BoundOf<std::int32_t>(field);
-  return frames != nullptr ? LengthToUnits(*frames, LengthUnit, field.kindData[kRate]) : 0;
+  return frames != nullptr ? LengthToUnits(*frames, LengthUnit(), field.kindData[kRate]) : 0;
 }
 
 }  // namespace
@@ -139,13 +139,13 @@ void InitLengthField(Updater& field, const char* label, std::int32_t* frames, st
 void LengthFieldText(Updater& field, ChooserEntry& entry) {
   char* text = entry.text.data();
   std::int32_t shown = OwnValue(field);
-  if (LengthUnit == kUnitMusical) {
+  if (LengthUnit() == kUnitMusical) {
     ConvertPositionText(kLength, text, kValueToText, &shown);
     std::strncat(text, " Mbt", entry.text.size() - std::strlen(text) - 1);
   } else {
     char number[16];
     IntToText(shown, number);
-    std::snprintf(text, entry.text.size(), "%s%s", number, LengthUnit == kUnitMilliseconds ? " ms" : " Smp");
+    std::snprintf(text, entry.text.size(), "%s%s", number, LengthUnit() == kUnitMilliseconds ? " ms" : " Smp");
   }
   entry.rightIcons[0] = SkinIconPicture(kIconSpin);
   entry.rightIconStates[0] = 0;
@@ -154,7 +154,7 @@ void LengthFieldText(Updater& field, ChooserEntry& entry) {
 
 bool SwitchLengthUnit(Updater& field) {
   if (!IsUpdaterIconClick(field, 0)) return false;
-  LengthUnit = NextLengthUnit(LengthUnit);
+  TheLengthFieldChoices().unit = NextLengthUnit(LengthUnit());
   OwnValue(field) = ShownLength(field);
   if (field.IsShown()) DrawUpdaterValue(field, false);
   WaitMouseReleased();
@@ -168,7 +168,7 @@ void SetLengthFieldValue(Updater& field, std::int32_t value) {
   // frames must not move by the rounding of the unit.
   if (shown == OwnValue(field) || frames == nullptr) return;
   OwnValue(field) = shown;
-  const std::optional<std::int32_t> length = UnitsToLength(shown, LengthUnit, field.kindData[kRate], LengthUnitTempo());
+  const std::optional<std::int32_t> length = UnitsToLength(shown, LengthUnit(), field.kindData[kRate], LengthUnitTempo());
   if (!length.has_value()) return;
   if (*length >= field.minimum && *length <= field.maximum) {
     *frames = *length;

@@ -2,7 +2,7 @@
 // The value fields of the sound dialogs, set up on an Updater taken from a
 // FramedUpdate: a pitch in cents bound to a pitch ratio, a choice of one of
 // the project's waves, and a length in sample frames shown in the
-// program-wide LengthUnit, which its icon switches.
+// program-wide LengthUnit(), which its icon switches.
 #include <cstdint>
 
 namespace velto {

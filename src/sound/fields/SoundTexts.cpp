@@ -17,8 +17,8 @@ std::int32_t SidePercent(float away) {
 
 }  // namespace
 
-const char* GainToText(float gain) {
-  static char text[kFormatCapacity];
+std::string GainToText(float gain) {
+  char text[kFormatCapacity];
   if (gain > 0.0f) {
     const float decibels = 20.0f * std::log10(gain);
     Format("%1f dB", text, decibels);
@@ -28,8 +28,8 @@ const char* GainToText(float gain) {
   return text;
 }
 
-const char* PanToText(float pan) {
-  static char text[kFormatCapacity];
+std::string PanToText(float pan) {
+  char text[kFormatCapacity];
   if (pan == 0.5f) {
     Format("Center", text);
   } else if (pan < 0.5f) {

@@ -7,6 +7,7 @@
 // changes them.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "controls/widgets/Button.h"
 #include "gui/objects/Iactor.h"
@@ -24,6 +25,15 @@ class MixingDeskStrips final : public Iactor {
  public:
   std::int32_t Draw(FourCC code) override;  // DrawMixingDeskStrips
   std::int32_t HandleEvent() override;      // HandleMixingDeskClick
+};
+
+// The strips' sheets at the desk's scale: the skin's own at 1, else copies
+// enlarged when the scale or the skin changes (the skin's bitmaps are
+// watched, not held).
+struct DeskSheets {
+  std::int32_t scale = 1;
+  std::weak_ptr<Bitmap> hotSource, smallSource;
+  PictureSheet hot, small;
 };
 
 class AudioMixingDesk final : public Iactor {
@@ -50,6 +60,7 @@ class AudioMixingDesk final : public Iactor {
   std::array<std::int8_t, kMixerStripCount> muteShown{};
   std::array<std::int32_t, 2 * kMixerStripCount> meterShown{};  // bar fill in pixels, -1 not drawn
   std::array<std::int8_t, 2 * kMixerStripCount> clipShown{};
+  DeskSheets sheets;
 
   int SelectedStrip() const { return selectedStrip[static_cast<std::size_t>(section)]; }
 };

@@ -44,18 +44,7 @@ StripSizes SizesOf(const PictureSheet& hot, const PictureSheet& small) {
 }
 StripSizes SizesOfSkin() { return SizesOf(HotStripSheet(), SmallStripSheet()); }
 
-// The strips' sheets at the desk's scale: the skin's own at 1, else copies
-// enlarged when the scale or the skin changes (the skin's bitmaps are
-// watched, not held).
-struct DeskSheets {
-  std::int32_t scale = 1;
-  std::weak_ptr<Bitmap> hotSource, smallSource;
-  PictureSheet hot, small;
-};
-DeskSheets& ScaledSheets() {
-  static DeskSheets sheets;
-  return sheets;
-}
+DeskSheets& ScaledSheets() { return TheAudioMixingDesk().sheets; }
 
 void ScaleDeskSheets(std::int32_t scale) {
   DeskSheets& sheets = ScaledSheets();

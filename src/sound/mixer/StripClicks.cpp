@@ -131,7 +131,7 @@ void SendVolumeDragged(float value, std::intptr_t slot) {
   RecordDeskController(StripId(strip), 70 + k, value);
   DrawHotSlot(k, false);
   char text[kFormatCapacity];
-  Format("Send volume = %s", text, GainToText(KnobGain(value)));
+  Format("Send volume = %s", text, GainToText(KnobGain(value)).c_str());
   DrawFrameTitleText(SoundFrame(), text);
 }
 
@@ -211,7 +211,7 @@ void TrackStripPad(int strip) {
       DrawPadMarkers(true);
       const float volume = LoadDeskValue(*MarkerVolumeField(values, marker));
       char level[32];
-      Format("%s", level, GainToText(KnobGain(volume)));
+      Format("%s", level, GainToText(KnobGain(volume)).c_str());
       if (balance) {
         DrawFrameTitle(SoundFrame(), "%s volume = %s, %s panning = %f", MarkerName(marker), level, MarkerName(marker),
                        static_cast<double>(LoadDeskValue(*MarkerPanField(values, marker))));

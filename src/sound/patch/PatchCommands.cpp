@@ -49,7 +49,7 @@ bool TabOrButtonHeld() {
 void ShowNewPatch(PatchEditorWindow& w, Patch* patch) {
   if (patch == nullptr) return;  // the model said why
   SetEditedPatch(patch);
-  FollowEditedPatch(w);
+  w.FollowEdited();
   if (w.list.IsOpen()) ScrollChooserToCurrent(w.list, false);
   InvalidateIactor(w, true);
 }
@@ -128,7 +128,7 @@ void Reload(PatchEditorWindow& w) {
   ReloadPatchWave(w.shown->wave);
   // The object memory was compacted: every pointer the window held may have moved.
   w.shown = nullptr;
-  FollowEditedPatch(w);
+  w.FollowEdited();
   InvalidateIactor(w, true);
 }
 

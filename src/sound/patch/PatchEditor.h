@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "controls/choosers/Chooser.h"
 #include "controls/updaters/Updater.h"
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
-#include "gui/objects/Iactor.h"
+#include "sound/SoundWindow.h"
 #include "sound/patch/PatchValues.h"
 
 namespace velto {
@@ -28,14 +27,12 @@ inline constexpr FourCC kPatchListCode = MakeCode("PACH");
 
 enum PatchField : int { kWaveField, kStartField, kLoopField, kEndField, kOutputField, kPatchFieldCount };
 
-class PatchEditorWindow final : public Iactor {
+class PatchEditorWindow final : public SoundWindow {
  public:
   PatchEditorWindow();
   std::int32_t Draw(FourCC code) override;
-  std::int32_t HandleEvent() override;
-  std::int32_t Query(FourCC, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return 0; }
+  bool FollowEdited() override;
 
-  Chooser list;
   std::array<Updater, kPatchFieldCount> fields;
   std::array<Fader, kPatchFaderCount> faders;
   Button waveJump;  // WLAB
@@ -44,6 +41,15 @@ class PatchEditorWindow final : public Iactor {
   Button options;   // XTRA
   Patch* shown = nullptr;
   std::uint8_t playLit = 0;
+
+ private:
+  void ForgetShown() override { shown = nullptr; }
+  bool UsesKey(const InputEvent& event) const override;
+  void HandleOwnInput() override;
+  void HandleListMessage() override;
+  bool HandleOwnMessage() override;
+  void Refresh() override;
+  void EditLayouts() override;
 };
 
 PatchEditorWindow& ThePatchEditor();
@@ -56,9 +62,6 @@ void OpenPatchEditor(bool restore);
 void LayOutPatchEditor(std::int32_t height, std::int32_t width);
 // The window's title: "Patch Editor : <patch>".
 const char* PatchEditorTitle();
-// The follow rule: the edited patch becomes the shown one; false (and the
-// Sound Frame emptied) when there is none.
-bool FollowEditedPatch(PatchEditorWindow& window);
 // The faders set from the shown patch without telling anyone.
 void SetPatchFadersFromPatch(PatchEditorWindow& window);
 // A fader moved to `value`: into the patch, and recorded while recording.

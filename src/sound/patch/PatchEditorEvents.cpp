@@ -38,11 +38,7 @@ PlayerId PatchPlayer(const Patch& patch) { return MakePlayerId(kPatchKind, patch
 void ShowPatch(PatchEditorWindow& w, Patch* patch) {
   if (patch == nullptr) return;
   SetEditedPatch(patch);
-  FollowEditedPatch(w);
-}
-
-void RefreshList(PatchEditorWindow& w) {
-  if (w.list.IsOpen()) ScrollChooserToCurrent(w.list, true);
+  w.FollowEdited();
 }
 
 void PlayShown(PatchEditorWindow& w) {
@@ -86,7 +82,7 @@ void ListPopUp(PatchEditorWindow& w, Patch* clicked) {
     case 6: SelectAllPatches(false); break;
     default: return;
   }
-  RefreshList(w);
+  w.RefreshList();
   InvalidateIactor(w, true);
 }
 
@@ -107,7 +103,7 @@ void DeleteFromList(PatchEditorWindow& w, Patch* clicked) {
   (void)w;
 }
 
-std::int32_t HandleList(PatchEditorWindow& w) {
+void HandleList(PatchEditorWindow& w) {
   const InputEvent event = CurrentEvent;
   Patch* patch = ListedPatch(static_cast<std::int32_t>(event.words[1]));
   if (event.subKind == kSelectionChanged) {
@@ -122,7 +118,6 @@ std::int32_t HandleList(PatchEditorWindow& w) {
   } else if (event.subKind == kListRightClickMenu) {
     ListPopUp(w, patch);
   }
-  return kHandled;
 }
 
 // The desk opens on the Channels strip the shown patch plays through.
@@ -134,7 +129,7 @@ void OpenDeskOnPatchStrip(const PatchEditorWindow& w) {
 void StepPatch(PatchEditorWindow& w, bool next) {
   Patch* to = next ? w.shown->Next() : w.shown->Previous();
   ShowPatch(w, to);
-  RefreshList(w);
+  w.RefreshList();
 }
 
 // The keys the editor uses: the arrows step through the patches, Tab plays.
@@ -176,19 +171,13 @@ void HandleFader(PatchEditorWindow& w) {
 
 }  // namespace
 
-bool FollowEditedPatch(PatchEditorWindow& w) {
-  Patch* edited = EditedPatch();
-  if (edited == nullptr) {
-    w.shown = nullptr;
-    ClearSoundFrame();
-    return false;
-  }
-  if (edited == w.shown) return true;
-  w.shown = edited;
-  if (w.IsShown()) DrawTitleBar(SoundFrame(), PatchEditorTitle());
-  SetPatchFadersFromPatch(w);
-  RefreshList(w);
-  InvalidateIactor(w, true);
+bool PatchEditorWindow::FollowEdited() {
+  const EditedTaken taken = TakeEditedObject(shown, EditedPatch());
+  if (taken != EditedTaken::kTaken) return taken == EditedTaken::kSame;
+  if (IsShown()) DrawTitleBar(SoundFrame(), PatchEditorTitle());
+  SetPatchFadersFromPatch(*this);
+  RefreshList();
+  InvalidateIactor(*this, true);
   return true;
 }
 
@@ -209,48 +198,22 @@ void MovePatchFader(PatchEditorWindow& w, int fader, std::int32_t value) {
   }
 }
 
-std::int32_t PatchEditorWindow::HandleEvent() {
-  const InputEvent& event = CurrentEvent;
-  // The list's entries live in the object memory: freed as the window goes.
-  if (event.kind == kExit || (event.kind == kByeEvent && event.subKind == kByeEvent)) {
-    return FreeChooserEntries(list), kHandled;
-  }
-  if (event.kind == kProgramBroadcast && event.subKind == kReorganised) {
-    shown = nullptr;  // every address may have moved
-    if (FollowEditedPatch(*this)) RefreshList(*this);
-    return kHandled;
-  }
-  if (event.kind == kFrameNotice && event.subKind == kResized) return OpenPatchEditor(false), kHandled;
-  if (event.kind == kPoll) return FollowEditedPatch(*this), kHandled;
-  if (HandleGlobalKey() != 0) return kHandled;
-  if (event.kind == kButton && static_cast<FourCC>(event.subKind) == kHelpButtonCode) {
-    return ShowDocs("The Patch Editor"), kHandled;
-  }
-  // A key the editor has no use for runs its FastKey (Control+Q quits).
-  if (event.kind == kKeyDown && !IsPatchEditorKey(event)) return kNotHandled;
-  if (event.kind == kKeyDown || event.kind == kMouse || event.kind == kButton) {
-    if (FollowEditedPatch(*this)) HandleInput(*this);
-    return kHandled;
-  }
-  if (event.kind == kChooser && event.words[0] == kPatchListCode) return HandleList(*this);
-  if (event.kind == kFader) return HandleFader(*this), kHandled;
-  if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
-    if (notice->project == CurrentProject() && notice->type == kPatchCode &&
-        IsNoticeCode(notice, {kInsertNotice, kDeleteNotice, kRenameNotice})) {
-      RefreshList(*this);
-    }
-    return kHandled;
-  }
-  if (event.kind == kDraw && event.subKind == kRedrawRequest) {
-    if (shown != nullptr && shown == EditedPatch()) SetPatchFadersFromPatch(*this);
-    return kHandled;
-  }
-  if (event.kind == kEditLayout) {
-    EditSettings(InterfaceSettings(), {&SoundLayouts[kPatchEditorLayout]});
-    InvalidateIactor(*this, false);
-    return kHandled;
-  }
-  return kNotHandled;
+bool PatchEditorWindow::UsesKey(const InputEvent& event) const { return IsPatchEditorKey(event); }
+
+void PatchEditorWindow::HandleOwnInput() { HandleInput(*this); }
+
+void PatchEditorWindow::HandleListMessage() { HandleList(*this); }
+
+bool PatchEditorWindow::HandleOwnMessage() {
+  if (CurrentEvent.kind != kFader) return false;
+  HandleFader(*this);
+  return true;
 }
+
+void PatchEditorWindow::Refresh() {
+  if (shown != nullptr && shown == EditedPatch()) SetPatchFadersFromPatch(*this);
+}
+
+void PatchEditorWindow::EditLayouts() { EditSettings(InterfaceSettings(), {&SoundLayouts[kPatchEditorLayout]}); }
 
 }  // namespace velto

@@ -206,7 +206,11 @@ void CloseChildren(PatchEditorWindow& w) {
 
 }  // namespace
 
-PatchEditorWindow::PatchEditorWindow() = default;
+namespace {
+constexpr SoundWindowKind kPatchEditorKind{"The Patch Editor", kPatchListCode, kPatchCode, OpenPatchEditor};
+}  // namespace
+
+PatchEditorWindow::PatchEditorWindow() : SoundWindow(kPatchEditorKind) {}
 
 PatchEditorWindow& ThePatchEditor() {
   static PatchEditorWindow window;
@@ -214,7 +218,7 @@ PatchEditorWindow& ThePatchEditor() {
 }
 
 const char* PatchEditorTitle() {
-  static char title[kFormatCapacity];
+  char* title = ThePatchEditor().title.data();
   if (const Patch* patch = Shown(); patch != nullptr) {
     Format("%s : %s", title, "Patch Editor", PatchDisplayName(patch));
   } else {

@@ -10,12 +10,11 @@
 #include <array>
 #include <cstdint>
 
-#include "controls/choosers/Chooser.h"
 #include "controls/updaters/Updater.h"
 #include "controls/widgets/Button.h"
 #include "gui/regions/Rect.h"
-#include "gui/objects/Iactor.h"
 #include "shell/sounds/SoundList.h"
+#include "sound/SoundWindow.h"
 
 namespace velto {
 
@@ -32,14 +31,12 @@ enum ProgramField : int { kLayerSound0, kLayerKey0, kLayerSound1, kLayerKey1, kL
                           kLayerSound3, kLayerKey3, kProgramFieldCount };
 enum ZoneField : int { kKeyLabelField, kPlayerField, kZoneKeyField, kDefaultLengthField, kZoneFieldCount };
 
-class ProgramEditorWindow final : public Iactor {
+class ProgramEditorWindow final : public SoundWindow {
  public:
   ProgramEditorWindow();
   std::int32_t Draw(FourCC code) override;
-  std::int32_t HandleEvent() override;
-  std::int32_t Query(FourCC, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return 0; }
+  bool FollowEdited() override;
 
-  Chooser list;
   Updater modus;
   std::array<Updater, kProgramFieldCount> fields;
   Button keysDown;  // KALF
@@ -51,12 +48,26 @@ class ProgramEditorWindow final : public Iactor {
   Rect strip;       // the key strip, empty outside "Split 128"
   Program* shown = nullptr;
   std::int32_t drawnKey = -1;
+  // What the editor remembers between openings while the program runs.
+  struct Choices {
+    std::int32_t currentKey = 60;  // the key the "Split 128" view edits, 0..127
+  } choices;
+
+ private:
+  void ForgetShown() override { shown = nullptr; }
+  bool UsesKey(const InputEvent& event) const override;
+  void HandleOwnInput() override;
+  void HandleListMessage() override;
+  void Refresh() override;
+  void EditLayouts() override;
 };
 
 ProgramEditorWindow& TheProgramEditor();
 
 // The key the "Split 128" view edits, 0..127; kept between openings.
-extern std::int32_t ProgramCurrentKey;
+inline std::int32_t& ProgramCurrentKey() { return TheProgramEditor().choices.currentKey; }
+// What the editor remembers, as a new run starts it: key 60 current.
+void ForgetProgramEditorChoices();
 
 // Shows the edited program in the Sound Frame (the first, or a new one
 // named "Unnamed", when there is none); "No current Program" when none can
@@ -64,8 +75,6 @@ extern std::int32_t ProgramCurrentKey;
 void OpenProgramEditor(bool restore);
 void LayOutProgramEditor(std::int32_t height, std::int32_t width);
 const char* ProgramEditorTitle();
-// The follow rule; false (and the Sound Frame emptied) without a program.
-bool FollowEditedProgram(ProgramEditorWindow& window);
 // Makes `key` current (held to 0..127) and redraws what shows it.
 void SetProgramCurrentKey(ProgramEditorWindow& window, std::int32_t key);
 // Changes the shown program's modus, asking first when it has zones: true

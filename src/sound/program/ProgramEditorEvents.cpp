@@ -47,14 +47,10 @@ void RefreshZoneSwitches(ProgramEditorWindow& w);
 namespace {
 
 
-void RefreshProgramList(ProgramEditorWindow& w) {
-  if (w.list.IsOpen()) ScrollChooserToCurrent(w.list, true);
-}
-
 void ShowProgram(ProgramEditorWindow& w, Program* program) {
   if (program == nullptr) return;
   SetEditedProgram(program);
-  FollowEditedProgram(w);
+  w.FollowEdited();
 }
 
 void Announce(Program* program) { NotifyObjectChange(program->owner, kChangeNotice, kProgramCode, program); }
@@ -77,7 +73,7 @@ void AddPatchesFromPool(ProgramEditorWindow& w) {
   DeselectAllPatches();
   if (OpenPatchPool(nullptr, true) == nullptr) return;
   const std::vector<PlayerId> sounds = SelectedPatchSounds();
-  AssignSoundsFromKey(*w.shown, ProgramCurrentKey, sounds);
+  AssignSoundsFromKey(*w.shown, ProgramCurrentKey(), sounds);
   Announce(w.shown);
   InvalidateIactor(w, true);
 }
@@ -87,12 +83,12 @@ void AskToDeleteProgram(ProgramEditorWindow& w, Program* program) {
   std::memcpy(name, program->name, sizeof program->name);
   Question_yn("Sure to delete program '%s' ?", name);
   if (AnswerKey() == kYesKey) DeleteProgram(program);
-  RefreshProgramList(w);
+  w.RefreshList();
 }
 
 void RenameShown(ProgramEditorWindow& w, Program* program) {
   ProgramNameDialog(program);
-  RefreshProgramList(w);
+  w.RefreshList();
   if (program == w.shown) {
     DrawTitleBar(SoundFrame(), ProgramEditorTitle());
     InvalidateIactor(w, true);
@@ -126,15 +122,14 @@ void ProgramListPopUp(ProgramEditorWindow& w, Program* clicked) {
     }
     default: return;
   }
-  RefreshProgramList(w);
+  w.RefreshList();
 }
 
-std::int32_t HandleProgramList(ProgramEditorWindow& w) {
+void HandleProgramList(ProgramEditorWindow& w) {
   const InputEvent event = CurrentEvent;
   Program* program = static_cast<std::int32_t>(event.words[1]) >= 0 ? NthProgram(static_cast<int>(event.words[1])) : nullptr;
   if (event.subKind == kChosen) ShowProgram(w, program);
   if (event.subKind == kRowRightClick) ProgramListPopUp(w, program);
-  return kHandled;
 }
 
 void ClickStrip(ProgramEditorWindow& w) {
@@ -154,14 +149,14 @@ void HandleProgramInput(ProgramEditorWindow& w) {
   if (e.kind == kButton && button == MakeCode("XTRA")) return RunProgramOptions(w);
   const bool split = w.shown->zoneCount == kZoneRecordCount;
   if (w.shown->zoneCount != 0 && e.kind == kKeyDown && IsKey(kKeyArrowLeft) != 0) {
-    return SetProgramCurrentKey(w, std::max(ProgramCurrentKey - 1, 0));
+    return SetProgramCurrentKey(w, std::max(ProgramCurrentKey() - 1, 0));
   }
   if (w.shown->zoneCount != 0 && e.kind == kKeyDown && IsKey(kKeyArrowRight) != 0) {
-    return SetProgramCurrentKey(w, std::min(ProgramCurrentKey + 1, std::max(w.shown->zoneCount - 1, 0)));
+    return SetProgramCurrentKey(w, std::min(ProgramCurrentKey() + 1, std::max(w.shown->zoneCount - 1, 0)));
   }
   if (!split) return;
-  if (e.kind == kButton && button == MakeCode("KALF")) return SetProgramCurrentKey(w, std::max(ProgramCurrentKey - 12, 0));
-  if (e.kind == kButton && button == MakeCode("KARG")) return SetProgramCurrentKey(w, std::min(ProgramCurrentKey + 12, 127));
+  if (e.kind == kButton && button == MakeCode("KALF")) return SetProgramCurrentKey(w, std::max(ProgramCurrentKey() - 12, 0));
+  if (e.kind == kButton && button == MakeCode("KARG")) return SetProgramCurrentKey(w, std::min(ProgramCurrentKey() + 12, 127));
   if (e.kind == kButton && button == MakeCode("JUMP")) {
     if (const ProgramZone* zone = CurrentZone(w)) OpenSoundEditor(zone->destination);
     return;
@@ -180,27 +175,21 @@ void HandleProgramInput(ProgramEditorWindow& w) {
 
 void SetProgramCurrentKey(ProgramEditorWindow& w, std::int32_t key) {
   const std::int32_t held = std::clamp(key, 0, kZoneRecordCount - 1);
-  if (held == ProgramCurrentKey) return;
-  ProgramCurrentKey = held;
+  if (held == ProgramCurrentKey()) return;
+  ProgramCurrentKey() = held;
   RefreshZoneSwitches(w);
   InvalidateIactor(w, true);
 }
 
-bool FollowEditedProgram(ProgramEditorWindow& w) {
-  Program* edited = EditedProgram();
-  if (edited == nullptr) {
-    w.shown = nullptr;
-    ClearSoundFrame();
-    return false;
-  }
-  if (edited == w.shown) return true;
-  w.shown = edited;
-  if (w.IsShown()) {
+bool ProgramEditorWindow::FollowEdited() {
+  const EditedTaken taken = TakeEditedObject(shown, EditedProgram());
+  if (taken != EditedTaken::kTaken) return taken == EditedTaken::kSame;
+  if (IsShown()) {
     DrawTitleBar(SoundFrame(), ProgramEditorTitle());
-    const Rect b = w.Bounds();
+    const Rect b = Bounds();
     LayOutProgramEditor(b.height, b.width);
-    ShowIactor(w, true, false);
-    InvalidateIactor(w, true);
+    ShowIactor(*this, true, false);
+    InvalidateIactor(*this, true);
   }
   return true;
 }
@@ -218,8 +207,8 @@ bool ChangeProgramModus(ProgramEditorWindow& w, std::int32_t modus) {
 }
 
 void AssignRangeDialog(ProgramEditorWindow& w) {
-  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey);
-  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey);
+  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey());
+  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey());
   PlayerId player = 0;
   std::int8_t xposeStart = 0;
   std::int8_t increment = 0;
@@ -240,9 +229,9 @@ void AssignRangeDialog(ProgramEditorWindow& w) {
 
 void CopyRangeDialog(ProgramEditorWindow& w) {
   std::int32_t other = 0;
-  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey);
+  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey());
   std::int32_t count = 1;
-  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey);
+  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey());
   FramedUpdate dialog;
   InitIntSwitchField(*AddUpdater(dialog), "Copy from other Program", &other);
   InitMidiData1Field(*AddUpdater(dialog), "From Key", &from, 'K');
@@ -287,7 +276,7 @@ void RunProgramOptions(ProgramEditorWindow& w) {
       PlayerId sound = NoPlayerId;
       if (!ChooseSoundFromDisk(&sound)) return;
       if (Patch* patch = PatchOf(sound)) patch->flags |= kSelected;
-      AssignSoundsFromKey(*w.shown, ProgramCurrentKey, SelectedPatchSounds());
+      AssignSoundsFromKey(*w.shown, ProgramCurrentKey(), SelectedPatchSounds());
       Announce(w.shown);
       return InvalidateIactor(w, true);
     }
@@ -302,49 +291,21 @@ void RunProgramOptions(ProgramEditorWindow& w) {
   }
 }
 
-std::int32_t ProgramEditorWindow::HandleEvent() {
-  const InputEvent& event = CurrentEvent;
-  // The list's entries live in the object memory: freed as the window goes.
-  if (event.kind == kExit || (event.kind == kByeEvent && event.subKind == kByeEvent)) {
-    return FreeChooserEntries(list), kHandled;
-  }
-  if (event.kind == kProgramBroadcast && event.subKind == kReorganised) {
-    shown = nullptr;  // every address may have moved
-    if (FollowEditedProgram(*this)) RefreshProgramList(*this);
-    return kHandled;
-  }
-  if (event.kind == kFrameNotice && event.subKind == kResized) return OpenProgramEditor(false), kHandled;
-  if (event.kind == kPoll) return FollowEditedProgram(*this), kHandled;
-  if (HandleGlobalKey() != 0) return kHandled;
-  if (event.kind == kButton && static_cast<FourCC>(event.subKind) == kHelpButtonCode) {
-    return ShowDocs("The Program Editor"), kHandled;
-  }
-  // A key the editor has no use for runs its FastKey (Control+Q quits); the
-  // arrows move the current key.
-  if (event.kind == kKeyDown && IsKey(kKeyArrowLeft) == 0 && IsKey(kKeyArrowRight) == 0) return kNotHandled;
-  if (event.kind == kKeyDown || event.kind == kMouse || event.kind == kButton) {
-    if (FollowEditedProgram(*this)) HandleProgramInput(*this);
-    return kHandled;
-  }
-  if (event.kind == kChooser && event.words[0] == kProgramListCode) return HandleProgramList(*this);
-  if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
-    if (notice->project == CurrentProject() && notice->type == kProgramCode &&
-        IsNoticeCode(notice, {kInsertNotice, kDeleteNotice, kRenameNotice})) {
-      RefreshProgramList(*this);
-    }
-    return kHandled;
-  }
-  if (event.kind == kDraw && event.subKind == kRedrawRequest) {
-    if (shown != nullptr && shown == EditedProgram() && ProgramCurrentKey != drawnKey) InvalidateIactor(*this, false);
-    return kHandled;
-  }
-  if (event.kind == kEditLayout) {
-    EditSettings(InterfaceSettings(),
-                 {&SoundLayouts[kProgramEditorLayout], &SoundColours[kProgramEditorKeyIndicatorColor]});
-    InvalidateIactor(*this, false);
-    return kHandled;
-  }
-  return kNotHandled;
+// The arrows move the current key.
+bool ProgramEditorWindow::UsesKey(const InputEvent&) const {
+  return IsKey(kKeyArrowLeft) != 0 || IsKey(kKeyArrowRight) != 0;
+}
+
+void ProgramEditorWindow::HandleOwnInput() { HandleProgramInput(*this); }
+
+void ProgramEditorWindow::HandleListMessage() { HandleProgramList(*this); }
+
+void ProgramEditorWindow::Refresh() {
+  if (shown != nullptr && shown == EditedProgram() && ProgramCurrentKey() != drawnKey) InvalidateIactor(*this, false);
+}
+
+void ProgramEditorWindow::EditLayouts() {
+  EditSettings(InterfaceSettings(), {&SoundLayouts[kProgramEditorLayout], &SoundColours[kProgramEditorKeyIndicatorColor]});
 }
 
 }  // namespace velto

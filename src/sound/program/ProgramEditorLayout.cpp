@@ -34,8 +34,6 @@
 
 namespace velto {
 
-std::int32_t ProgramCurrentKey = 60;
-
 namespace {
 
 const char* const kLayerLabels[4] = {"Layer 1", "Layer 2", "Layer 3", "Layer 4"};
@@ -252,7 +250,11 @@ void SetUpProgramButtons(ProgramEditorWindow& w) {
 
 }  // namespace
 
-ProgramEditorWindow::ProgramEditorWindow() = default;
+namespace {
+constexpr SoundWindowKind kProgramEditorKind{"The Program Editor", kProgramListCode, kProgramCode, OpenProgramEditor};
+}  // namespace
+
+ProgramEditorWindow::ProgramEditorWindow() : SoundWindow(kProgramEditorKind) {}
 
 ProgramEditorWindow& TheProgramEditor() {
   static ProgramEditorWindow window;
@@ -261,11 +263,13 @@ ProgramEditorWindow& TheProgramEditor() {
 
 ProgramZone* CurrentZone(ProgramEditorWindow& w) {
   if (w.shown == nullptr || w.shown->zoneCount != kZoneRecordCount) return nullptr;
-  return &w.shown->zones[std::clamp(ProgramCurrentKey, 0, kZoneRecordCount - 1)];
+  return &w.shown->zones[std::clamp(ProgramCurrentKey(), 0, kZoneRecordCount - 1)];
 }
 
+void ForgetProgramEditorChoices() { TheProgramEditor().choices = {}; }
+
 const char* ProgramEditorTitle() {
-  static char title[kFormatCapacity];
+  char* title = TheProgramEditor().title.data();
   if (const Program* program = ShownProgram(); program != nullptr) {
     char name[sizeof program->name + 1] = {};
     std::memcpy(name, program->name, sizeof program->name);
@@ -344,7 +348,7 @@ std::int32_t StripKeyAt(const ProgramEditorWindow& w, std::int32_t y, std::int32
     return -1;
   }
   const std::int32_t keyWidth = w.strip.width / kStripKeys;
-  return KeyStripFirstKey(ProgramCurrentKey) + (x - w.strip.left) / keyWidth;
+  return KeyStripFirstKey(ProgramCurrentKey()) + (x - w.strip.left) / keyWidth;
 }
 
 std::int32_t ProgramEditorWindow::Draw(FourCC) {
@@ -353,14 +357,14 @@ std::int32_t ProgramEditorWindow::Draw(FourCC) {
   DrawLayout(GetLayout(&SoundLayouts[kProgramEditorLayout]), 0, 0, 0, bounds.height, bounds.width);
   EndIactorDraw(*this);
   if (strip.width > 0) {
-    const std::int32_t first = KeyStripFirstKey(ProgramCurrentKey);
+    const std::int32_t first = KeyStripFirstKey(ProgramCurrentKey());
     DrawKeyboard(*this, 'H', strip.top, strip.left, strip.height, strip.width, first, first + kStripKeys);
     BeginIactorDraw(*this, false);
     const std::int32_t keyWidth = strip.width / kStripKeys;
-    const Rect marker = MakeRect(strip.Bottom(), strip.left + (ProgramCurrentKey - first) * keyWidth, 4, keyWidth);
+    const Rect marker = MakeRect(strip.Bottom(), strip.left + (ProgramCurrentKey() - first) * keyWidth, 4, keyWidth);
     marker.Draw3DBox(SoundColours[kProgramEditorKeyIndicatorColor], false);
     EndIactorDraw(*this);
-    drawnKey = ProgramCurrentKey;
+    drawnKey = ProgramCurrentKey();
   }
   return 0;
 }

@@ -58,15 +58,19 @@ std::int32_t TakeFrameLimit(std::int32_t channels, std::int32_t timeShift) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::min(inMemory, inSizeField), 0, INT32_MAX));
 }
 
-RecordAudioDialog*& Running() {
-  static RecordAudioDialog* running = nullptr;
-  return running;
+// What the command keeps for the run: the dialog while it runs, whether
+// the input's setup was confirmed, the options.
+struct RecordAudioState {
+  RecordAudioDialog* running = nullptr;
+  bool setupDone = false;
+  RecordAudioOptions options;
+};
+RecordAudioState& State() {
+  static RecordAudioState state;
+  return state;
 }
-
-bool& SetupDone() {
-  static bool done = false;
-  return done;
-}
+RecordAudioDialog*& Running() { return State().running; }
+bool& SetupDone() { return State().setupDone; }
 
 std::int32_t TakeBytes(const RecordAudioDialog& dialog) {
   return static_cast<std::int32_t>(dialog.take.samples.size() * sizeof(std::int16_t));
@@ -144,10 +148,7 @@ bool IsFinishingKey() { return IsKey(kKeyReturn) != 0 || IsKey(kKeyEnter) != 0 |
 
 }  // namespace
 
-RecordAudioOptions& KeptRecordAudioOptions() {
-  static RecordAudioOptions options;
-  return options;
-}
+RecordAudioOptions& KeptRecordAudioOptions() { return State().options; }
 
 RecordAudioDialog* RunningRecordAudio() { return Running(); }
 

@@ -11,6 +11,7 @@
 
 #include "controls/dialogs/RowListFrame.h"
 #include "kernel/files/FileTypes.h"
+#include "sound/wavemanager/WaveRows.h"
 
 namespace velto {
 
@@ -29,24 +30,12 @@ enum WaveManagerColumn : std::int32_t {
   kWaveManagerColumns
 };
 
-// Where the list's parts lie in the client area.
-struct WaveManagerLayout {
-  std::int32_t rowHeight = 0;
-  std::int32_t visibleRows = 0;
-  std::int32_t listTop = 0;  // the column titles stand above it
-  std::array<std::int32_t, kWaveManagerColumns> left{};
-  std::array<std::int32_t, kWaveManagerColumns> width{};
-  std::int32_t scrollBarLeft = 0;
-  std::int32_t clientHeight = 0;
-  std::int32_t clientWidth = 0;
-};
+using WaveManagerLayout = ColumnListLayout;
 
 // The measures for a screen of that size and a frame whose work layout has
 // side margins of that sum, from the loaded fonts (the Source column
 // narrows for a screen too small for the whole window).
 WaveManagerLayout MeasureWaveManager(std::int32_t screenHeight, std::int32_t screenWidth, std::int32_t sideMargins);
-// The column under x (client coordinates), or -1.
-std::int32_t WaveManagerColumnAt(const WaveManagerLayout& layout, std::int32_t x);
 
 // What a row shows of a wave.
 struct WaveRowTexts {
@@ -58,7 +47,15 @@ WaveRowTexts RowTextsOf(const Wave& wave);
 std::string ShownSource(const Wave& wave);
 
 // Row i shows the wave firstRow + i.
-class WaveManagerWindow : public RowListFrame<WaveManagerLayout> {};
+class WaveManagerWindow : public RowListFrame {};
+
+// What the Wave Manager keeps while the program runs: the window while it
+// runs, the table of its rows.
+struct WaveManagerState {
+  WaveManagerWindow* running = nullptr;
+  WaveTable rows;
+};
+WaveManagerState& TheWaveManagerState();
 
 // Opens the window over the current project's waves and runs it until it
 // closes.

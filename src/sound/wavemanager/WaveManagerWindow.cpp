@@ -31,10 +31,7 @@ constexpr std::int32_t kMarkClickWidth = 16;
 constexpr std::int32_t kLowestRate = 96;
 constexpr std::int32_t kHighestRate = 96000;
 
-WaveManagerWindow*& RunningWindow() {
-  static WaveManagerWindow* window = nullptr;
-  return window;
-}
+WaveManagerWindow*& RunningWindow() { return TheWaveManagerState().running; }
 
 void Redraw(WaveManagerWindow& window) { InvalidateFrame(window); }
 
@@ -119,7 +116,7 @@ bool AnyModifierHeld() { return CurrentEvent.shift != 0 || CurrentEvent.control 
 bool HandleCellClick(WaveManagerWindow& window) {
   const WaveManagerLayout& layout = window.layout;
   if (IsLeftClickIn(layout.listTop, 0, layout.visibleRows * layout.rowHeight, layout.scrollBarLeft) == 0) return false;
-  const std::int32_t column = WaveManagerColumnAt(layout, MouseX());
+  const std::int32_t column = ColumnAt(layout, MouseX());
   if (column == kWaveMarkColumn && MouseX() < kMarkClickWidth) {
     ToggleBandRows(window);
     return true;
@@ -152,6 +149,11 @@ void SetUp(WaveManagerWindow& window) {
 }
 
 }  // namespace
+
+WaveManagerState& TheWaveManagerState() {
+  static WaveManagerState state;
+  return state;
+}
 
 std::int32_t WaveManagerRowAt(const WaveManagerWindow& window, std::int32_t y) { return RowListRowAt(window, y); }
 

@@ -5,19 +5,13 @@
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
+#include "sound/wavemanager/WaveManager.h"
 
 namespace velto {
 namespace {
 
-struct WaveTable {
-  const Project* project = nullptr;
-  std::uint64_t stamp = 0;
-  bool made = false;
-  std::vector<Wave*> waves;
-};
-
 const std::vector<Wave*>& CurrentWaves() {
-  static WaveTable table;
+  WaveTable& table = TheWaveManagerState().rows;
   const Project* project = CurrentProject();
   if (!table.made || table.project != project || table.stamp != WaveListStamp()) {
     table.waves.clear();
