@@ -1040,7 +1040,9 @@ TEST_F(AudioFiles, AFailingWriteIsAFailedOutcomeThatLeavesTheOldFile) {
     EXPECT_EQ(why.reason, c.reason);
     EXPECT_STREQ(wave->sourcePath, PathOf("own.wav").c_str());
     EXPECT_NE(wave->flags & kWaveChanged, 0);
-    if (c.begun) EXPECT_EQ(Bytes(HostPathOf(c.file)), (std::vector<std::uint8_t>{1, 2, 3}));
+    if (c.begun) {
+      EXPECT_EQ(Bytes(HostPathOf(c.file)), (std::vector<std::uint8_t>{1, 2, 3}));
+    }
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
       EXPECT_EQ(entry.path().string().find(".saving"), std::string::npos) << "left behind: " << entry.path();
     }
