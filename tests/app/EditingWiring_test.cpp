@@ -50,7 +50,7 @@ TEST_F(EditingWiringTest, TheModelReachesTheSession) {
   TheEditModule().visibilityReset = false;
   gui.recomputeEventFlags();  // what Undo and Full Undo ask after a length change
   EXPECT_TRUE(TheEditModule().visibilityReset);
-  gui.redrawLanes('*', 3);
+  gui.redrawLanes(RedrawWhile::kAlways, 3);
   EXPECT_EQ(TheEditModule().redrawWord, 0x1000u);
   gui.setOnlySelected(true);
   EXPECT_TRUE(TheEditModule().filter.onlySelected);

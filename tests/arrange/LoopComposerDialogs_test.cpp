@@ -142,7 +142,7 @@ TEST_F(LoopComposerDialogsTest, TheCompositionListsCopyRowAsksUnderTheCopyComman
     for (std::int32_t key : {kKeyArrowDown, kKeyArrowDown, kKeyArrowDown, kKeyEnter}) QueueKeyDown(key, 0, 0, 0, 0);
   });
   Idle().push_back([] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); });  // the Copy dialog
-  MakeEvent(CurrentEvent, kChooser, kRowRightClick, kCompositionListCode, 0);
+  MakeEvent(CurrentEvent, kChooser, kRowRightClick, kSelectPoolCode, 0);
   EXPECT_EQ(HandleCompositionPoolEvent(), -1);
   EXPECT_TRUE(Idle().empty()) << "the pop-up and the dialog ran";
   EXPECT_STREQ(CurrentUserFuncTitle(false), "Copy ...");

@@ -206,7 +206,7 @@ TEST_F(ListEditorTest, EverySelectionCommandReachesTheNextRedraw) {
     SendEvent(TheListEditor(), kPoll, 0);
     EXPECT_EQ(TheEditModule().filter.onlySelected, c.allSelectedBefore) << "before";
     c.command();
-    RedrawEditor('E');
+    RedrawEditor(RedrawWhile::kOtherHosted);
     SendEvent(TheListEditor(), kPoll, 0);
     EXPECT_EQ(TheEditModule().filter.onlySelected, c.selectedAfter);
     EXPECT_EQ(TheEditSession().footerButtons[0].IsOn(), c.selectedAfter) << "the selection button";
@@ -223,13 +223,13 @@ TEST_F(ListEditorTest, TheRowsFollowTheShownTypesAndThePartsLength) {
   SendEvent(TheListEditor(), kPoll, 0);
   ASSERT_EQ(ShownEventCount(), 8);
   TheEditSession().shownTypes[kControllerEvent] = 0;
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   SendEvent(TheListEditor(), kPoll, 0);
   EXPECT_EQ(ShownEventCount(), 4) << "controllers hidden";
   EXPECT_EQ(NthShownEvent(0)->type, kNoteEvent);
   TheEditSession().shownTypes[kControllerEvent] = 1;
   part_->end = 2 * kBar;  // the part plays the first two bars only
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   SendEvent(TheListEditor(), kPoll, 0);
   EXPECT_EQ(ShownEventCount(), 4) << "the events after the part's end leave the list";
   EXPECT_LT(NthShownEvent(3)->position, 2 * kBar);

@@ -135,7 +135,7 @@ TEST_F(TransportCommandsTest, ForwardWhileTheKeyIsHeld) {
   SetTestTickStep(1);
   BindKey(MakeCode("CTFW"), 'F');
   HoldKeyFor(3);
-  WindWhileHeld('F');
+  WindWhileHeld(WindDirection::kForward);
   EXPECT_EQ(SongPosition(), 3 * 960);
   EXPECT_EQ(WindPosition, -1);
   EXPECT_FALSE(ControlPanel().lit[kPanelForward]);
@@ -147,14 +147,14 @@ TEST_F(TransportCommandsTest, RewindStopsAtTheCompositionStart) {
   LocateTo(960);
   BindKey(MakeCode("CTRW"), 'R');
   HoldKeyFor(5);
-  WindWhileHeld('R');
+  WindWhileHeld(WindDirection::kRewind);
   EXPECT_EQ(SongPosition(), 0);
 }
 
 TEST_F(TransportCommandsTest, WindingWithoutAHeldKeyLocatesAtOnce) {
   LocateTo(1920);
   HoldKeyFor(5);  // held, but no FastKey is bound to the command
-  WindWhileHeld('F');
+  WindWhileHeld(WindDirection::kForward);
   EXPECT_EQ(SongPosition(), 1920);
 }
 

@@ -246,9 +246,9 @@ Part* PartOnCurrentTrack() { return FirstPartOnTrack(TheLoopComposer().currentTr
 void SetLoopComposerTrack(int track) {
   LoopComposer& w = TheLoopComposer();
   track = std::clamp(track, 0, kTrackCount - 1);
-  RedrawLaneHeaders('A', w.currentTrack);
+  RedrawLaneHeaders(RedrawWhile::kArrangementHosted, w.currentTrack);
   w.currentTrack = track;
-  RedrawLaneHeaders('A', track);
+  RedrawLaneHeaders(RedrawWhile::kArrangementHosted, track);
   Part* first = FirstPartOnTrack(track);
   if (w.composition != nullptr) {
     for (Part* p = w.composition->parts; p != nullptr; p = p->Next()) {

@@ -137,8 +137,8 @@ void LayoutSongComposer(std::int32_t height, std::int32_t width) {
   EditModuleState& module = TheEditModule();
   if (s.windowStart != module.arrangeWindowStart || s.windowBeats != module.arrangeWindowBeats) {
     SetTimeWindow(module.arrangeWindowStart, module.arrangeWindowBeats);
-    RedrawTimeBar('A');
-    RedrawLanes('A', -1);
+    RedrawTimeBar(RedrawWhile::kArrangementHosted);
+    RedrawLanes(RedrawWhile::kArrangementHosted, -1);
   }
   DrawSongPosition(s, -1);
   w.flags |= kRedrawAlways | kTakesNotices | kFocusOnClick;

@@ -218,7 +218,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
   // One drawing for the whole pass: the screen gets the changed rectangle once.
   SongWindowDrawing pass;
   // Uncovered or shown anew, the window is drawn whole, whatever was asked.
-  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('A');
+  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor(RedrawWhile::kArrangementHosted);
   MoveSongComposerView();
   const std::uint32_t word = module.redrawWord;
   if (word == kRedrawAll) {

@@ -270,7 +270,7 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
   }
   if (Bounds().height <= 0 || module.editedPart == nullptr) return 0;
   GrafixEditorDrawing pass;
-  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('E');
+  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor(RedrawWhile::kOtherHosted);
   const std::uint32_t word = module.redrawWord;
   DrawLaneEditorFrame(word);
   const std::int32_t first = std::max(lanes.firstLane, 0);
@@ -304,7 +304,7 @@ void GrafixEditor::Poll() {
   EditSession& s = TheEditSession();
   if (s.windowBeats != lastPollBeats) {
     // The auto beam width follows the window's length.
-    RedrawLanes('E', -1);
+    RedrawLanes(RedrawWhile::kOtherHosted, -1);
     lastPollBeats = s.windowBeats;
   }
   if (TheEditModule().redrawWord != 0) {

@@ -302,7 +302,7 @@ std::int32_t KeyEditor::Draw(FourCC code) {
   }
   if (Bounds().height <= 0 || module.editedPart == nullptr) return 0;
   KeyEditorDrawing pass;
-  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('E');
+  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor(RedrawWhile::kOtherHosted);
   MoveKeyEditorView();
   const std::uint32_t word = module.redrawWord;
   DrawLaneEditorFrame(word);

@@ -253,9 +253,9 @@ void InfoLineClick() {
   if (note == nullptr) return WaitMouseRelease();
   const std::int32_t column = InfoLineColumnAt(MouseX());
   if (column == 1) return WaitMouseRelease();
-  RedrawLanes('E', LaneOfKey(NoteKey(*note)));
+  RedrawLanes(RedrawWhile::kOtherHosted, LaneOfKey(NoteKey(*note)));
   EditEventField(EditedPart(), note, TheEditSession().infoLine.top + FontHeight(kSmallFont), 0, column);
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 }  // namespace

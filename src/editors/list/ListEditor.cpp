@@ -17,6 +17,7 @@
 #include "gui/fonts/TextInRect.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/settings/Settings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
@@ -33,7 +34,7 @@ constexpr std::int32_t kTableMargins = 16;  // 8 left of the first column, 8 rig
 
 constexpr std::uint8_t kListTools[] = {kToolCross, kToolPencil, kToolGum, kToolGlass, 0xFF};
 
-const SequenceEditorKind kListEditorKind{"List Editor", kListEditorCode, MakeCode("LEDT"), kListTools,
+const SequenceEditorKind kListEditorKind{"List Editor", kListEditorCode, kListEditorButtonCode, kListTools,
                                          nullptr,       nullptr,         kListEditorToolBox, false};
 
 constexpr const char* kListColumnTitles[kInfoColumnCount] = {"Position", "Type", "Player", "Value 1", "V2", "Length"};
@@ -155,7 +156,7 @@ void ListEditor::EditLayouts() {
                {&EditingLayouts[kStructureEditorsTimebarLayout], &EditorsLayouts[kListEditTitlesLayout],
                 &EditorsLayouts[kListEditLineLayout], &EditorsColours[kListEditorAreaColor],
                 &EditorsColours[kListEditorFocusColor], &EditorsColours[kListEditorSelectedColor]});
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   InvalidateIactor(*this, false);
 }
 

@@ -15,6 +15,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
 #include "gui/objects/Iactor.h"
+#include "model/base/UserFuncCodes.h"
 #include "sound/patch/PatchValues.h"
 
 namespace velto {
@@ -22,8 +23,6 @@ namespace velto {
 struct Patch;
 struct Wave;
 
-inline constexpr FourCC kPatchEditorCode = MakeCode("SDAE");
-inline constexpr FourCC kPatchEditorButtonCode = MakeCode("PAED");
 inline constexpr FourCC kPatchListCode = MakeCode("PACH");
 
 enum PatchField : int { kWaveField, kStartField, kLoopField, kEndField, kOutputField, kPatchFieldCount };

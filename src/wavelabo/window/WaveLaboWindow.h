@@ -11,14 +11,13 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/ScrollBar.h"
 #include "gui/objects/Iactor.h"
+#include "model/base/UserFuncCodes.h"
 #include "wavelabo/view/WaveView.h"
 
 namespace velto {
 
 struct Patch;
 
-inline constexpr FourCC kWaveLaboCode = MakeCode("SDWL");
-inline constexpr FourCC kWaveLaboButtonCode = MakeCode("WVLB");
 inline constexpr FourCC kWaveLaboZoomCode = MakeCode("ZOOM");
 inline constexpr std::int32_t kWaveLaboScrollHeight = 16;
 
