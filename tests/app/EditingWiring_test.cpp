@@ -7,6 +7,7 @@
 #include "editing/session/EditSession.h"
 #include "editing/EditingModule.h"
 #include "editing/session/Snapping.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Grids.h"
 #include "model/objects/ModelSeams.h"
 #include "model/objects/SoundObjectSeams.h"
@@ -40,7 +41,7 @@ TEST_F(EditingWiringTest, TheEditSessionModuleIsRegisteredAndInstallsItsCommands
   EXPECT_TRUE(registered);
   EXPECT_EQ(InitEditSessionModule(MakeCode("HOT!")), Outcome::Done);
   TheEditSession().followPosition = 0;
-  EXPECT_EQ(DoUserFunc(MakeCode("EDFP")), Outcome::Done) << "Follow Position";
+  EXPECT_EQ(DoUserFunc(kFollowPositionCode), Outcome::Done) << "Follow Position";
   EXPECT_EQ(TheEditSession().followPosition, -1);
 }
 

@@ -9,6 +9,7 @@
 #include "arrange/compositions/CompositionList.h"
 #include "arrange/loopcomposer/LoopComposer.h"
 #include "editing/session/EditSession.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/frames/MainFrames.h"
 
 namespace velto::test {
@@ -136,7 +137,7 @@ TEST_F(LoopComposerDialogsTest, TheLengthCellChangesTheSequenceOnlyOnASecondClic
 }
 
 TEST_F(LoopComposerDialogsTest, TheCompositionListsCopyRowAsksUnderTheCopyCommandsName) {
-  EXPECT_EQ(DoUserFunc(MakeCode("ARIC")), Outcome::Done);  // another command ran last; a loop has no cycle to insert
+  EXPECT_EQ(DoUserFunc(kInsertCycleCode), Outcome::Done);  // another command ran last; a loop has no cycle to insert
   const int compositions = CompositionCount();
   Idle().push_back([] {  // the pop-up a click opened lights no row; Down lights the first, "Copy ..." is the third
     for (std::int32_t key : {kKeyArrowDown, kKeyArrowDown, kKeyArrowDown, kKeyEnter}) QueueKeyDown(key, 0, 0, 0, 0);

@@ -20,6 +20,7 @@
 #include "editing/tools/MouseToolBox.h"
 #include "gui/fonts/Font.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
 #include "model/objects/Undo.h"
@@ -182,9 +183,9 @@ TEST_F(ListEditorTest, EverySelectionCommandReachesTheNextRedraw) {
          ClickAt(kToolCross, YOfRow(2), XOfColumn(1), kLeftClick, shift);
        },
        true},
-      {"Select All", false, [] { EXPECT_EQ(DoUserFunc(MakeCode("EDSA")), Outcome::Done); }, true},
-      {"Select Invert", true, [] { EXPECT_EQ(DoUserFunc(MakeCode("EDSI")), Outcome::Done); }, false},
-      {"Select None", true, [] { EXPECT_EQ(DoUserFunc(MakeCode("EDSN")), Outcome::Done); }, false},
+      {"Select All", false, [] { EXPECT_EQ(DoUserFunc(kSelectAllCode), Outcome::Done); }, true},
+      {"Select Invert", true, [] { EXPECT_EQ(DoUserFunc(kSelectInvertCode), Outcome::Done); }, false},
+      {"Select None", true, [] { EXPECT_EQ(DoUserFunc(kSelectNoneCode), Outcome::Done); }, false},
       {"the Logical Selector", false,
        [this] {
          ResetLogicalSelector();

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "gui/ScriptedHands.h"
 #include "gui/events/InputWatch.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Part.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/recording/Recording.h"
@@ -133,7 +134,7 @@ TEST_F(TransportCommandsTest, WindStepsByABeatOrTheWindowSize) {
 TEST_F(TransportCommandsTest, ForwardWhileTheKeyIsHeld) {
   UseTestTicks(1000);
   SetTestTickStep(1);
-  BindKey(MakeCode("CTFW"), 'F');
+  BindKey(kForwardCode, 'F');
   HoldKeyFor(3);
   WindWhileHeld(WindDirection::kForward);
   EXPECT_EQ(SongPosition(), 3 * 960);
@@ -145,7 +146,7 @@ TEST_F(TransportCommandsTest, RewindStopsAtTheCompositionStart) {
   UseTestTicks(1000);
   SetTestTickStep(1);
   LocateTo(960);
-  BindKey(MakeCode("CTRW"), 'R');
+  BindKey(kRewindCode, 'R');
   HoldKeyFor(5);
   WindWhileHeld(WindDirection::kRewind);
   EXPECT_EQ(SongPosition(), 0);
@@ -160,7 +161,7 @@ TEST_F(TransportCommandsTest, WindingWithoutAHeldKeyLocatesAtOnce) {
 
 TEST_F(TransportCommandsTest, HalfTempoWhileHeldRestoresTheTempo) {
   project()->tempo = 120000;
-  BindKey(MakeCode("CTHT"), 'H');
+  BindKey(kPlayHalfTempoCode, 'H');
   static std::int32_t heardTempo = 0;
   HeldRounds() = 2;
   TheInputWatch().askingKey = [](std::int32_t) {
@@ -198,7 +199,7 @@ TEST_F(TransportCommandsTest, RecordTakesTheKindOfTheStructureFrame) {
   EXPECT_EQ(RecordMode.load(), kRecordMidi);
   ToggleRecord();
   EXPECT_EQ(RecordMode.load(), kRecordOff);
-  StructureFrameHost().editorCode = MakeCode("PLRM");
+  StructureFrameHost().editorCode = kPlayRoomCode;
   ToggleRecord();
   EXPECT_EQ(RecordMode.load(), kRecordJam);
   ToggleRecord();
