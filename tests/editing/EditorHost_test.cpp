@@ -57,7 +57,7 @@ class SessionEditor : public Iactor {
       StampLaneBackground(LaneToY(lane), s.lanes.left, s.laneHeight - 1, s.lanes.width);
     }
     DrawNotes(s);
-    DrawLaneFiller('E');
+    DrawLaneFiller(FillerColumn::kLanes);
     EndIactorDraw(*this);
     ClearRedrawFlags();
     DrawSongPosition(s, -1);  // the whole window was drawn: the line comes anew
@@ -145,7 +145,7 @@ class EditorHostTest : public BigScreenTest {
     SetIactorSize(editor_, height, width);
     OpenIactor(editor_, &host_, 20, 20);
     EditSession& s = TheEditSession();
-    LayoutEditorAreas(kEditorAreas, 0, 0, height, width);
+    LayoutEditorAreas(AreasKind::kSequenceEditor, 0, 0, height, width);
     SetShownEventTypes(s, {kNoteEvent});
     UpdateEventVisibility(s);  // fits the window before the scroll bars show it
     LayoutCornerButtons(editor_, {{"Options", MakeCode("XTRA")}});

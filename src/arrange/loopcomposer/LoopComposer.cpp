@@ -64,7 +64,7 @@ std::int32_t PoolWidth() { return std::clamp(EditorPoolWidth, 64, 256); }
 
 void EmptyLayout(LoopComposer& w, std::int32_t height, std::int32_t width) {
   SetIactorSize(w, 0, 0);
-  LayoutEditorAreas(kNoAreas, 0, 0, height, width);
+  LayoutEditorAreas(AreasKind::kNone, 0, 0, height, width);
   w.columns.fill(Rect{});
 }
 
@@ -163,7 +163,7 @@ void LayoutLoopComposer(std::int32_t height, std::int32_t width) {
     EmptyLayout(w, height, width);
   } else {
     SetIactorSize(w, height, width);
-    LayoutEditorAreas(kNoAreas, 0, 0, height, width);
+    LayoutEditorAreas(AreasKind::kNone, 0, 0, height, width);
     LayoutColumns(w, width);
     LayoutRows(w);
     SetLoopComposerFirstTrack(w.firstTrack);

@@ -74,7 +74,7 @@ void OpenSongComposerWidgets(SongComposer& w);
 
 void EmptySongLayout(SongComposer& w) {
   SetIactorSize(w, 0, 0);
-  LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+  LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
   TheEditModule().filter.onlyInRange = false;
   TheEditModule().filter.onlySelected = false;
   TheEditModule().viewSelecteds = false;
@@ -130,7 +130,7 @@ void LayoutSongComposer(std::int32_t height, std::int32_t width) {
   if (height <= 0 || width <= 0) return EmptySongLayout(w);
   SetIactorSize(w, height, width);
   const std::int32_t poolWidth = SongPoolWidth();
-  LayoutEditorAreas(kArrangeAreas, 0, poolWidth, height, width - poolWidth);
+  LayoutEditorAreas(AreasKind::kArrangement, 0, poolWidth, height, width - poolWidth);
   LayoutSongComposerInfoColumns();
   SetTrackView();
   EditSession& s = TheEditSession();

@@ -233,7 +233,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
       if (s.laneRedraw[static_cast<std::size_t>(t)] != 0) DrawSongComposerTrackHeader(t);
     }
     SongWindowDrawing drawing;
-    DrawLaneFiller('A');
+    DrawLaneFiller(FillerColumn::kLaneHeaders);
   }
   if ((word & kRedrawLanes) != 0 && composition != nullptr) {
     for (int t = firstTrack; t < endTrack; ++t) {
@@ -266,7 +266,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
     }
     DrawSongComposerInfoLine();
     SongWindowDrawing drawing;
-    DrawLaneFiller('B');
+    DrawLaneFiller(FillerColumn::kLanes);
   }
   ClearRedrawFlags();
   KeepSongComposerView();

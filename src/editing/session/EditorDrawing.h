@@ -27,8 +27,9 @@ void DrawLaneBackgroundStrip(ColourWord laneColour);
 // Fills the rectangle of the current canvas with the strip, strip column x
 // on canvas column x.
 void StampLaneBackground(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width);
-// Below the last shown lane: in the header column for kind 'A', else in the lanes.
-void DrawLaneFiller(char kind);
+// Below the last shown lane, in the column of the lane headers or of the lanes.
+enum class FillerColumn { kLaneHeaders, kLanes };
+void DrawLaneFiller(FillerColumn column);
 
 // Orientation 'V' stacks the keys (lowest at the bottom); else side by side.
 // Returns the pixel size of one key (0 for an empty range).

@@ -80,13 +80,13 @@ void GrafixEditor::Layout(std::int32_t height, std::int32_t width) {
   SetShownEventTypes(s, {kNoteEvent, kPolyPressureEvent, kControllerEvent, kPitchBendEvent, kParameterEvent});
   if (height <= 0 || width <= 0) {
     SetIactorSize(*this, 0, 0);
-    LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+    LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
     UpdateEventVisibility(s);
     return;
   }
   SetIactorSize(*this, height, width);
   const bool resetPending = TheEditModule().visibilityReset;
-  LayoutEditorAreas(kEditorAreas, 0, 0, height, width);
+  LayoutEditorAreas(AreasKind::kSequenceEditor, 0, 0, height, width);
   LayoutInfoColumns(kLayoutForEditor, 0, kMediumFont);
   SetGrafixLaneView();
   UpdateEventVisibility(s);

@@ -242,7 +242,7 @@ void DrawLaneHeaders() {
   for (std::int32_t lane = std::max(w.lanes.firstLane, 0); lane < std::min(w.lanes.endLane, kLaneMaskCount); ++lane) {
     DrawLaneHeader(lane);
   }
-  DrawLaneFiller('A');
+  DrawLaneFiller(FillerColumn::kLaneHeaders);
 }
 
 void DrawLaneValues(std::int32_t lane, std::uint8_t flag) {
@@ -279,7 +279,7 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
     for (std::int32_t lane = first; lane < end; ++lane) {
       if (s.laneRedraw[static_cast<std::size_t>(lane)] != 0) DrawLaneHeader(lane);
     }
-    DrawLaneFiller('A');
+    DrawLaneFiller(FillerColumn::kLaneHeaders);
   }
   if ((word & kRedrawLanes) != 0 && s.laneHeight > 0) {
     DrawLaneBackgroundStrip(EditorsColours[kGrafixEditorAreaColor]);
@@ -292,7 +292,7 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
       DrawLaneValues(lane, flag);
     }
     ClearEventChangeMarks(module.editedPart->sequence);
-    DrawLaneFiller('B');
+    DrawLaneFiller(FillerColumn::kLanes);
     DrawCurrentEventInfo();
     DrawSongPosition(s, -1);  // the lanes were drawn over it: the line comes anew
   }

@@ -62,12 +62,12 @@ void KeyEditor::Layout(std::int32_t height, std::int32_t width) {
   ForgetKeyEditorView();
   if (height <= 0 || width <= 0) {
     SetIactorSize(*this, 0, 0);
-    LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+    LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
     UpdateEventVisibility(s);
     return;
   }
   SetIactorSize(*this, height, width);
-  LayoutEditorAreas(kEditorAreas, 0, 0, height, width);
+  LayoutEditorAreas(AreasKind::kSequenceEditor, 0, 0, height, width);
   LayoutInfoColumns(kLayoutForEditor, 0, kMediumFont);
   SetKeyLaneView();
   UpdateEventVisibility(s);

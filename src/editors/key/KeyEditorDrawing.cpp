@@ -279,7 +279,7 @@ void ShowKeyReleased(std::int32_t lane) {
 void RedrawKeyColumnNow() {
   DrawKeyColumn();
   KeyEditorDrawing drawing;
-  DrawLaneFiller('A');
+  DrawLaneFiller(FillerColumn::kLaneHeaders);
 }
 
 void NoteKeyInfo(char* text) {
@@ -311,7 +311,7 @@ std::int32_t KeyEditor::Draw(FourCC code) {
     DrawLaneBackgroundStrip(EditorsColours[kKeyEditorAreaColor]);
     DrawNoteLanes(false);
     ClearEventChangeMarks(module.editedPart->sequence);
-    DrawLaneFiller('B');
+    DrawLaneFiller(FillerColumn::kLanes);
     DrawCurrentEventInfo();
     DrawSongPosition(s, -1);  // the lanes were drawn over it: the line comes anew
   }

@@ -96,13 +96,13 @@ void ListEditor::Layout(std::int32_t height, std::int32_t width) {
   s.movesScrolledView = false;
   if (height <= 0 || width <= 0) {
     SetIactorSize(*this, 0, 0);
-    LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+    LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
     UpdateEventVisibility(s);
     rowCount = 0;
     return;
   }
   SetIactorSize(*this, height, width);
-  LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+  LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
   LayoutInfoColumns(kLayoutAtX, 0, kMediumFont);
   const InfoColumnPositions& c = TheInfoColumns();
   editorHeight = height;
