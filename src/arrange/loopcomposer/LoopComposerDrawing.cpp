@@ -100,7 +100,7 @@ void DrawSequenceCells(int track, const Part* part, std::int32_t state) {
   FillCell(lengthCell, state);
   char text[kFormatCapacity];
   std::int32_t length = part->sequence->length;
-  ConvertPositionText('L', text, kValueToText, &length);
+  ConvertPositionText(kLength, text, kValueToText, &length);
   DrawTextInCell(lengthCell, w.rowFont, RowTextColour(state), text, kAlignCentre);
 }
 

@@ -140,7 +140,7 @@ void LayoutSongComposer(std::int32_t height, std::int32_t width) {
     RedrawTimeBar(RedrawWhile::kArrangementHosted);
     RedrawLanes(RedrawWhile::kArrangementHosted, -1);
   }
-  DrawSongPosition(s, -1);
+  DrawSongPosition(s, SongPositionLine::kForget);
   w.flags |= kRedrawAlways | kTakesNotices | kFocusOnClick;
   SetTitleText(w, "This is the Song Composer");
   SetHelpKeyText(w, "The Song Composer");

@@ -340,7 +340,7 @@ void RedrawSongComposerChanges() {
       if (ShownMute(t) != muted) DrawSongComposerTrackHeader(t);
     }
   }
-  DrawSongPosition(TheEditSession(), 1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kDraw);
   FollowSongPosition();
 }
 
@@ -415,7 +415,7 @@ void DrawSongComposerInfoLine() {
   DrawTransparentText(kMediumFont, y, x[0], text, SequenceDisplayName(part->sequence));
   char buffer[kFormatCapacity];
   std::int32_t length = part->sequence->length;
-  ConvertPositionText('L', buffer, kValueToText, &length);
+  ConvertPositionText(kLength, buffer, kValueToText, &length);
   DrawTransparentText(kMediumFont, y, x[1], text, buffer);
   DrawPlayerColumn(part, y, text, back);
   std::snprintf(buffer, sizeof buffer, "%4i", PartTranspose(part));

@@ -113,7 +113,7 @@ void PlacePart(Part* part, int track, Ticks start, Ticks end, Sequence* sequence
 void ShowLengthTitle(Ticks length, std::int32_t loops) {
   char text[kFormatCapacity];
   std::int32_t shown = length;
-  ConvertPositionText('L', text, kValueToText, &shown);
+  ConvertPositionText(kLength, text, kValueToText, &shown);
   DrawFrameTitle(StructureFrame(), "Part length = %s => Loop count = %4i", text, loops);
 }
 

@@ -167,7 +167,7 @@ void MoveSongComposerView() {
   }
   RedrawMovedView(RedrawWhile::kArrangementHosted, shift.dx != 0);
   // The position line's pixels on the screen are replaced by the moved ones.
-  DrawSongPosition(TheEditSession(), -1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kForget);
 }
 
 void KeepSongComposerView() {

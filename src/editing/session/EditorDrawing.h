@@ -47,11 +47,14 @@ struct PositionLineState {
   std::uint32_t transfers = 0;
 };
 PositionLineState& ThePositionLine();
-// Mode 1 draws the line at the song position, 0 erases it, -1 forgets it.
-void DrawSongPosition(EditSession& session, int mode);
-// Draws (mode 'U') or erases (0) a vertical line of PosLineWidth on the
-// screen inside the area (window coordinates of the object).
-void DrawPositionLine(Iactor& window, const Rect& area, std::int32_t newX, std::int32_t oldX, char mode);
+// Draws the line at the song position, erases it, or forgets it without
+// drawing (what was under it was drawn over).
+enum class SongPositionLine { kDraw, kErase, kForget };
+void DrawSongPosition(EditSession& session, SongPositionLine step);
+// Moves (erases at oldX, draws at newX) or only erases a vertical line of
+// PosLineWidth on the screen inside the area (window coordinates of the object).
+enum class LineStep { kErase, kMove };
+void DrawPositionLine(Iactor& window, const Rect& area, std::int32_t newX, std::int32_t oldX, LineStep step);
 // The line's width in pixels and its column in the line picture for a
 // PosLineWidth value.
 struct PositionLineImage {

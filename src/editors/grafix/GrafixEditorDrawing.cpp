@@ -294,7 +294,7 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
     ClearEventChangeMarks(module.editedPart->sequence);
     DrawLaneFiller(FillerColumn::kLanes);
     DrawCurrentEventInfo();
-    DrawSongPosition(s, -1);  // the lanes were drawn over it: the line comes anew
+    DrawSongPosition(s, SongPositionLine::kForget);  // the lanes were drawn over it: the line comes anew
   }
   ClearRedrawFlags();
   return 0;
@@ -311,7 +311,7 @@ void GrafixEditor::Poll() {
     UpdateEventVisibility(s);
     Draw(0);
   }
-  DrawSongPosition(s, 1);
+  DrawSongPosition(s, SongPositionLine::kDraw);
   UpdateFilterButtons();
   FollowSongPosition();
 }

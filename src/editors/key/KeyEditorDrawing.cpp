@@ -313,7 +313,7 @@ std::int32_t KeyEditor::Draw(FourCC code) {
     ClearEventChangeMarks(module.editedPart->sequence);
     DrawLaneFiller(FillerColumn::kLanes);
     DrawCurrentEventInfo();
-    DrawSongPosition(s, -1);  // the lanes were drawn over it: the line comes anew
+    DrawSongPosition(s, SongPositionLine::kForget);  // the lanes were drawn over it: the line comes anew
   }
   ClearRedrawFlags();
   KeepKeyEditorView();
@@ -327,7 +327,7 @@ void KeyEditor::Poll() {
     Draw(0);
   }
   UpdateFilterButtons();
-  DrawSongPosition(s, 1);
+  DrawSongPosition(s, SongPositionLine::kDraw);
   FollowSongPosition();
   // The key under the mouse lights up; over the key column the mouse is a hand.
   const InputEvent saved = CurrentEvent;

@@ -84,7 +84,7 @@ void MoveKeyEditorView() {
   DrawColumnsOfEveryLane(now, shift.dx);
   RedrawMovedView(RedrawWhile::kOtherHosted, true);
   // The position line's pixels on the screen are replaced by the moved ones.
-  DrawSongPosition(TheEditSession(), -1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kForget);
 }
 
 void KeepKeyEditorView() {

@@ -148,7 +148,7 @@ void ListEditor::OpenWidgets() {
     OpenIactor(rowBar, this, rowsTop, tableLeft + tableWidth);
     UpdateRowScrollBar();
   }
-  DrawSongPosition(s, -1);
+  DrawSongPosition(s, SongPositionLine::kForget);
 }
 
 void ListEditor::EditLayouts() {
