@@ -197,7 +197,7 @@ class MidiFileUser final : public test::PacedUser<Step> {
   const Hand& hand_;
   fs::path folder_;
   test::WayToSystemCommand import_{kImportCode};
-  test::WayToSystemCommand export_{kExportAsMIDIFileCode};
+  test::WayToSystemCommand export_{kExportAsMidiFileCode};
   test::PanelSwitch play_ = test::PlayButton();
   test::PanelSwitch metronome_ = test::MetronomeButton();
   const Composition* song_ = nullptr;

@@ -80,7 +80,7 @@ class User final : public test::PacedUser<MidiStep> {
       case ChooseMidiHardware: {
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr) break;
-        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, kMIDIHardwareCode));
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, kMidiHardwareCode));
         Advance(PullOutputsDown, now);
         break;
       }

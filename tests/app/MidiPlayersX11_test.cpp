@@ -96,7 +96,7 @@ class User final : public test::PacedUser<PlayersStep> {
       case ChooseMidiPlayers: {
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr) break;
-        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, kMIDIPlayersCode));
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, kMidiPlayersCode));
         Advance(PressNew, now);
         break;
       }

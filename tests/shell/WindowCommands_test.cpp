@@ -140,7 +140,7 @@ TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowItsControllerMappingAndSaves
     }
     QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
   });
-  EXPECT_EQ(DoUserFunc(kMIDIPlayersCode), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMidiPlayersCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(CommandsSeen::titles, (std::vector<std::string>{"MIDI Players", "Controller Mapping"}));
   EXPECT_EQ(players_[2].controllerMap[7], 11);
@@ -164,19 +164,19 @@ TEST_F(WindowCommandsTest, SetMidiInputPlayerChoosesAndResetsTheOldPlayer) {
   project_->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
   TheSoundObjectSeams().shell.sendAllNotesOff = [](PlayerId player) { CommandsSeen::notesOff.push_back(player); };
   ChooseRow("Bass");
-  EXPECT_EQ(DoUserFunc(kSetMIDIInputPlayerCode), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSetMidiInputPlayerCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->midiInputPlayer, MakePlayerId(kMidiPlayerKind, 5));
   EXPECT_EQ(CommandsSeen::notesOff, (std::vector<PlayerId>{MakePlayerId(kMidiPlayerKind, 0)}));
 
   ResetOnPlayerChange = 0;
   ChooseRow("No Player");
-  EXPECT_EQ(DoUserFunc(kSetMIDIInputPlayerCode), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSetMidiInputPlayerCode), Outcome::Done);
   EXPECT_EQ(project_->midiInputPlayer, NoPlayerId);
   EXPECT_EQ(CommandsSeen::notesOff.size(), 1u) << "without the setting the old player is left alone";
 
   EscapeList();  // no choice changes nothing
-  EXPECT_EQ(DoUserFunc(kSetMIDIInputPlayerCode), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSetMidiInputPlayerCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->midiInputPlayer, NoPlayerId);
   ResetOnPlayerChange = -1;
