@@ -61,6 +61,7 @@
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/StartUp.h"
 #include "model/BasxModule.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/MidiPlayer.h"
 #include "model/base/ModelSettings.h"
 #include "platform/window/DisplayLoss.h"
@@ -231,8 +232,8 @@ void OfferControlPanelToFiles(FilesSeams& seams) {
 // zoomed out; the position texts follow the composition's beats per bar.
 void OfferOpenedProjectToFiles(FilesSeams& seams) {
   seams.showOpenedProject = [] {
-    RunUserFunc(MakeCode("SDMD"));
-    RunUserFunc(MakeCode("ARED"));
+    RunUserFunc(kAudioMixingDeskCode);
+    RunUserFunc(kArrangeEditorCode);
     ZoomOut();
   };
   seams.fetchBeatsPerBar = [] { FetchBeatsPerBar(); };

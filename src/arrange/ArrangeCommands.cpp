@@ -12,6 +12,7 @@
 #include "controls/dialogs/NamingDialogs.h"
 #include "editing/tools/MouseToolBox.h"
 #include "gui/events/InputEvent.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Part.h"
@@ -42,27 +43,27 @@ void SelectRelatedsCommand(FourCC) {
 }
 
 const Binding kBindings[] = {
-    {MakeCode("ARNW"), [](FourCC) { AskNewComposition(); }},
-    {MakeCode("ARNM"), [](FourCC) { NameCurrentComposition(); }},
-    {MakeCode("ARPL"), [](FourCC) { ChooseCompositionFromPool(); }},
-    {MakeCode("ARCP"), [](FourCC) { CopyComposition(nullptr, nullptr); }},
-    {MakeCode("ARIC"), [](FourCC) { InsertCycle(); }},
-    {MakeCode("ARDC"), [](FourCC) { DeleteCycle(); }},
-    {MakeCode("ARSA"), [](FourCC) { SplitComposition(); }},
-    {MakeCode("ARCC"), [](FourCC) { CycleSelectedParts(); }},
-    {MakeCode("ARSL"), [](FourCC) { SoloSelectedParts(); }},
-    {MakeCode("ARUS"), [](FourCC) { UnsoloSelectedParts(); }},
-    {MakeCode("ARMO"), [](FourCC) { ClearAllPartMutes(); }},
-    {MakeCode("ARMT"), [](FourCC) { MuteSelectedParts(-1); }},
-    {MakeCode("ARUM"), [](FourCC) { MuteSelectedParts(0); }},
-    {MakeCode("ARIM"), [](FourCC) { MuteSelectedParts('I'); }},
-    {MakeCode("ARXD"), [](FourCC) { MergeSelectedParts(); }},
-    {MakeCode("ARSR"), SelectRelatedsCommand},
-    {MakeCode("ARFE"), [](FourCC) { MakeSelectedPartsEndless(); }},
-    {MakeCode("AREH"), [](FourCC) { EditCompositionHeader(); }},
-    {MakeCode("SQCU"), [](FourCC) { CollectUnusedSequences(); }},
-    {MakeCode("ARED"), [](FourCC) { EditComposition(); }},
-    {MakeCode("EDSH"), [](FourCC) { SwitchToolHand(); }},
+    {kNewCompositionCode, [](FourCC) { AskNewComposition(); }},
+    {kCompositionNameCode, [](FourCC) { NameCurrentComposition(); }},
+    {kSelectPoolCode, [](FourCC) { ChooseCompositionFromPool(); }},
+    {kCopyCompositionCode, [](FourCC) { CopyComposition(nullptr, nullptr); }},
+    {kInsertCycleCode, [](FourCC) { InsertCycle(); }},
+    {kDeleteCycleCode, [](FourCC) { DeleteCycle(); }},
+    {kSplitAtCode, [](FourCC) { SplitComposition(); }},
+    {kCycleSelectedsCode, [](FourCC) { CycleSelectedParts(); }},
+    {kSoloSelectedsCode, [](FourCC) { SoloSelectedParts(); }},
+    {kUnsoloSelectedsCode, [](FourCC) { UnsoloSelectedParts(); }},
+    {kAllMutesOffCode, [](FourCC) { ClearAllPartMutes(); }},
+    {kMuteSelectedsCode, [](FourCC) { MuteSelectedParts(-1); }},
+    {kUnmuteSelectedsCode, [](FourCC) { MuteSelectedParts(0); }},
+    {kInverseMuteSelectedsCode, [](FourCC) { MuteSelectedParts('I'); }},
+    {kMergeSelectedsCode, [](FourCC) { MergeSelectedParts(); }},
+    {kSelectRelatedsCode, SelectRelatedsCommand},
+    {kPlaySelectedsForEverCode, [](FourCC) { MakeSelectedPartsEndless(); }},
+    {kEditHeaderCode, [](FourCC) { EditCompositionHeader(); }},
+    {kCollectUnusedSequencesCode, [](FourCC) { CollectUnusedSequences(); }},
+    {kArrangeEditorCode, [](FourCC) { EditComposition(); }},
+    {kSwitchToolHandCode, [](FourCC) { SwitchToolHand(); }},
     {kPlayRoomCode, [](FourCC) { OpenPlayRoom(true); }},
 };
 

@@ -55,10 +55,10 @@ void WaitMouseReleased();
 template <class Still, class Act>
 void RepeatWhileHeld(Still still, Act act) {
   act();
-  RepeatWait('I', 0);
+  RepeatWait(RepeatStep::kStart, 0);
   for (;;) {
     UpdateScreen();
-    RepeatWait('*', 0);
+    RepeatWait(RepeatStep::kWait, 0);
     if (!still()) break;
     act();
   }

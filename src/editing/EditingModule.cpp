@@ -12,6 +12,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/screen/Screen.h"
 #include "kernel/system/ScreenMetrics.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/ModelSeams.h"
 #include "model/base/ObjectHeader.h"
 #include "model/objects/SoundObjectSeams.h"
@@ -28,12 +29,12 @@ struct EditCommand {
 };
 
 const EditCommand kEditCommands[] = {
-    {MakeCode("EDFP"), [](FourCC) { ToggleFollowPosition(); }},
-    {MakeCode("EDJP"), [](FourCC) { JumpToSongPosition(); }},
-    {MakeCode("EDEP"), [](FourCC) { JumpToPlayerEditor(); }},
-    {MakeCode("EDZO"), [](FourCC) { ZoomOut(); }},
-    {MakeCode("EDZS"), [](FourCC) { ZoomSelected(); }},
-    {MakeCode("EDZC"), [](FourCC) { ZoomCycle(); }},
+    {kFollowPositionCode, [](FourCC) { ToggleFollowPosition(); }},
+    {kJumpToPositionCode, [](FourCC) { JumpToSongPosition(); }},
+    {kJumpToPlayerEditorCode, [](FourCC) { JumpToPlayerEditor(); }},
+    {kZoomOutCode, [](FourCC) { ZoomOut(); }},
+    {kZoomSelectedsCode, [](FourCC) { ZoomSelected(); }},
+    {kZoomCycleCode, [](FourCC) { ZoomCycle(); }},
 };
 
 Part** EditedPartSlot() { return &TheEditModule().editedPart; }
@@ -64,8 +65,8 @@ void InstallEditingUserFuncActions() {
 // UpdateEventVisibility (the editors' poll) recomputes every flag.
 void EditSessionForModel(ModelSeams& seams) {
   seams.gui.markObjectChanged = [](void* object) { MarkObjectChanged(static_cast<ObjectHeader*>(object)); };
-  seams.gui.redrawLanes = [](char kind, int lane) { RedrawLanes(kind, lane); };
-  seams.gui.redrawEditor = [](char kind) { RedrawEditor(kind); };
+  seams.gui.redrawLanes = [](RedrawWhile when, int lane) { RedrawLanes(when, lane); };
+  seams.gui.redrawEditor = [](RedrawWhile when) { RedrawEditor(when); };
   seams.gui.editSessionPart = EditedPartSlot;
   seams.gui.recomputeEventFlags = [] { TheEditModule().visibilityReset = true; };
   seams.gui.setOnlySelected = [](bool on) { TheEditModule().filter.onlySelected = on; };

@@ -31,6 +31,7 @@
 #include "kernel/base/OsClock.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/text/Text.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Part.h"
@@ -86,7 +87,7 @@ struct Stretch {
 
 // A click on the Sound Frame's Add-A-Sound button; false while it has none.
 bool ClickAddASoundButton(const Hand& hand) {
-  const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(MakeCode("ADAS")));
+  const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kAddASoundButtonCode));
   if (button == nullptr) return false;
   test::ClickCentre(hand, *button);
   return true;
@@ -331,7 +332,7 @@ class SoundUser final : public test::PacedUser<Step> {
         if (!Settled(true)) break;
         ClearScriptedAnswers();
         ScriptAnswers({0, 0});  // "... already exists => Overwrite ?" and any wave question: Yes
-        saved = Succeeded(DoUserFunc(MakeCode("YSSP")));  // Save Project, as the System menu runs it
+        saved = Succeeded(DoUserFunc(kSaveProjectCode));  // Save Project, as the System menu runs it
         Advance(Quit, now);
         break;
       default: break;

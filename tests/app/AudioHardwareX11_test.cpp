@@ -25,6 +25,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/files/Path.h"
+#include "model/base/UserFuncCodes.h"
 #include "platform/window/Display.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/backends/AudioOutputSetup.h"
@@ -82,7 +83,7 @@ class User final : public test::PacedUser<Step> {
       case ChooseAudioHardware: {
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr) break;
-        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, MakeCode("YSAH")));
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, kAudioHardwareCode));
         Advance(ClickDriverType, now);
         break;
       }

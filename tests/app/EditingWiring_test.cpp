@@ -7,6 +7,7 @@
 #include "editing/session/EditSession.h"
 #include "editing/EditingModule.h"
 #include "editing/session/Snapping.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Grids.h"
 #include "model/objects/ModelSeams.h"
 #include "model/objects/SoundObjectSeams.h"
@@ -40,7 +41,7 @@ TEST_F(EditingWiringTest, TheEditSessionModuleIsRegisteredAndInstallsItsCommands
   EXPECT_TRUE(registered);
   EXPECT_EQ(InitEditSessionModule(MakeCode("HOT!")), Outcome::Done);
   TheEditSession().followPosition = 0;
-  EXPECT_EQ(DoUserFunc(MakeCode("EDFP")), Outcome::Done) << "Follow Position";
+  EXPECT_EQ(DoUserFunc(kFollowPositionCode), Outcome::Done) << "Follow Position";
   EXPECT_EQ(TheEditSession().followPosition, -1);
 }
 
@@ -50,7 +51,7 @@ TEST_F(EditingWiringTest, TheModelReachesTheSession) {
   TheEditModule().visibilityReset = false;
   gui.recomputeEventFlags();  // what Undo and Full Undo ask after a length change
   EXPECT_TRUE(TheEditModule().visibilityReset);
-  gui.redrawLanes('*', 3);
+  gui.redrawLanes(RedrawWhile::kAlways, 3);
   EXPECT_EQ(TheEditModule().redrawWord, 0x1000u);
   gui.setOnlySelected(true);
   EXPECT_TRUE(TheEditModule().filter.onlySelected);

@@ -16,6 +16,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/UserFunctions.h"
@@ -94,12 +95,12 @@ class EmptyingUser final : public test::PacedUser<Step> {
         break;
       case LookEmpty:
         if (!Noted(now, "emptied", "EmptyStructureFrame")) break;
-        EXPECT_EQ(DoUserFunc(MakeCode("CT*O")), Outcome::Done);
+        EXPECT_EQ(DoUserFunc(kToggleSoundWindowCode), Outcome::Done);
         Advance(LookSoundLarge, now);
         break;
       case LookSoundLarge:
         if (!Noted(now, "beside the large Sound Frame", "EmptyStructureFrame-Small")) break;
-        EXPECT_EQ(DoUserFunc(MakeCode("CT*O")), Outcome::Done);
+        EXPECT_EQ(DoUserFunc(kToggleSoundWindowCode), Outcome::Done);
         Advance(LookEqualAgain, now);
         break;
       case LookEqualAgain:

@@ -19,6 +19,7 @@
 #include "controls/dialogs/MessageQuestion.h"
 #include "editing/session/EditSession.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/panel/ControlPanel.h"
@@ -99,7 +100,7 @@ class FrameUser final : public test::PacedUser<Step> {
       }
       case OpenKeys:
         if (Waited(now) < 300) break;
-        ClickButton(StructureFrame(), MakeCode("KEDT"));
+        ClickButton(StructureFrame(), kKeyEditorButtonCode);
         Advance(SeeKeys, now);
         break;
       case SeeKeys:
@@ -119,7 +120,7 @@ class FrameUser final : public test::PacedUser<Step> {
         break;
       case OpenAddASound:
         soundTitleBefore = SoundFrame().frameTitle.data();
-        ClickButton(SoundFrame(), MakeCode("ADAS"));
+        ClickButton(SoundFrame(), kAddASoundButtonCode);
         Advance(SeeBox, now);
         break;
       case SeeBox:
@@ -144,7 +145,7 @@ class FrameUser final : public test::PacedUser<Step> {
       case KeysWithoutComposition:
         if (StructureFrameHost().editorCode != kEmptyStructureFrame || Waited(now) < 300) break;
         ClearScriptedAnswers();  // the box waits for the user
-        ClickButton(StructureFrame(), MakeCode("KEDT"));
+        ClickButton(StructureFrame(), kKeyEditorButtonCode);
         Advance(SeeRefusal, now);
         break;
       case SeeRefusal:

@@ -22,6 +22,7 @@
 #include "gui/screen/Frame.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/files/Path.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/developer/FullScreenTool.h"
 #include "shell/MainWindowParts.h"
@@ -170,7 +171,7 @@ TEST_F(GlobalToolsOnX11, InfoDeskRoutingAndMonitorThroughTheXServer) {
   // FastKey F9 to the MIDI Monitor.
   ToolsUser user(server_->Display());
   EXPECT_EQ(test::RunProgramWithUser(user, song, [](const fs::path& path) {
-    if (FourCC* keys = FastKeyCodes()) keys[kF9] = MakeCode("XTMM");
+    if (FourCC* keys = FastKeyCodes()) keys[kF9] = kMidiMonitorCode;
     return test::WriteEighthsSong(path);
   }), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << static_cast<int>(user.stuckAt);

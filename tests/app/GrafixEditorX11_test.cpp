@@ -24,6 +24,7 @@
 #include "editing/session/EditSession.h"
 #include "editors/grafix/GrafixEditor.h"
 #include "editors/grafix/LaneMaskDialog.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/fields/ControllerNames.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -157,7 +158,7 @@ class GrafixUser final : public test::PacedUser<Step> {
         break;
       case Stopping:
         if (!play_.Reached(hand_, false, now)) break;
-        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(kUndoLastEditCode), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
@@ -171,7 +172,7 @@ class GrafixUser final : public test::PacedUser<Step> {
   }
 
   const test::XView& hand_;
-  test::WayToPartEditor way_{TheGrafixEditor(), MakeCode("GFXE"), true};
+  test::WayToPartEditor way_{TheGrafixEditor(), kGrafixEditorButtonCode, true};
   test::ButtonDrag drag_;
   test::PanelSwitch play_ = test::PlayButton();
 };
@@ -326,7 +327,7 @@ class MaskUser final : public test::PacedUser<MaskStep> {
   }
 
   const test::XView& hand_;
-  test::WayToPartEditor way_{TheGrafixEditor(), MakeCode("GFXE"), true};
+  test::WayToPartEditor way_{TheGrafixEditor(), kGrafixEditorButtonCode, true};
   test::ButtonDrag drag_;
   bool looked_ = false;
 };

@@ -36,6 +36,7 @@
 #include "editing/session/EditSession.h"
 #include "editors/key/KeyEditor.h"
 #include "editors/key/KeyGeometry.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/MidiWords.h"
@@ -385,7 +386,7 @@ class KeyUser final : public test::PacedUser<Step> {
   bool ChooseUndo() {
     const Chooser* list = test::OpenPopUpList();
     if (!Settled(list != nullptr)) return false;
-    test::ClickListRow(hand_, *list, test::MenuRowOf(kEditGroup, MakeCode("EDUL")));
+    test::ClickListRow(hand_, *list, test::MenuRowOf(kEditGroup, kUndoLastEditCode));
     return true;
   }
   void SavePictureOfScreen(const std::string& name) const { test::SavePictureOfScreen(hand_, name); }

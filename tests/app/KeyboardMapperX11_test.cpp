@@ -29,6 +29,7 @@
 #include "editors/keymapper/KeyboardMapper.h"
 #include "editors/mididesk/MidiMixingDesk.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
@@ -133,7 +134,7 @@ class User final : public test::PacedUser<Step> {
       case ChooseMapper: {
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr || Waited(now) < 200) break;
-        test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, MakeCode("XTKM")));
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, kKeyboardMapperCode));
         Advance(WaitForMapper, now);
         break;
       }
@@ -195,7 +196,7 @@ class User final : public test::PacedUser<Step> {
         Advance(OpenDesk, now);
         break;
       case OpenDesk: {
-        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(MakeCode("MXDK")));
+        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kMixingDeskButtonCode));
         if (button == nullptr || Waited(now) < 300) break;
         const Rect b = button->Bounds();
         hand_.Control(true);

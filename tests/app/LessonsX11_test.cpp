@@ -24,6 +24,7 @@
 #include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/lessons/LessonPlayer.h"
 #include "shell/lessons/LessonScript.h"
@@ -135,7 +136,7 @@ class LessonUser final : public test::PacedUser<LessonStepOfUser> {
   }
 
   const Hand& hand_;
-  test::WayToToolsCommand way_{MakeCode("XTLN")};
+  test::WayToToolsCommand way_{kLessonsCode};
   std::uint32_t started_ = 0;
 };
 
@@ -195,7 +196,7 @@ class SoundlessUser final : public test::PacedUser<SoundlessStep> {
   }
 
   const Hand& hand_;
-  test::WayToToolsCommand way_{MakeCode("XTLN")};
+  test::WayToToolsCommand way_{kLessonsCode};
   std::string shownBefore_;
 };
 

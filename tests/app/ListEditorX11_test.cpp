@@ -23,6 +23,7 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "editing/events/EventColumns.h"
 #include "editors/list/ListEditor.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
 #include "model/objects/Part.h"
@@ -233,7 +234,7 @@ class ListUser final : public test::PacedUser<Step> {
       case WaitForDelete:
         if (!Settled(SeenInPart().controllers == 0)) break;
         deleted = std::string(CurrentProject()->undo.text) == "Delete event";
-        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(kUndoLastEditCode), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
@@ -272,7 +273,7 @@ class ListUser final : public test::PacedUser<Step> {
 
   const test::XView& hand_;
   bool typeKept_ = false;
-  test::WayToPartEditor way_{TheListEditor(), MakeCode("LEDT"), false};
+  test::WayToPartEditor way_{TheListEditor(), kListEditorButtonCode, false};
   std::int32_t chosen_ = kControllerEvent;
 };
 

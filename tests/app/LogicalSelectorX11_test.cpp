@@ -24,6 +24,7 @@
 #include "editing/events/LogicalSelector.h"
 #include "files/projects/ProjectFiles.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
@@ -128,7 +129,7 @@ class SelectingUser final : public test::PacedUser<Step> {
           if (Waited(now) > kClickAgainMs) Advance(Step::OpenEditMenu, now);
           break;
         }
-        const std::int32_t row = RowOf(MakeCode("EDSL")) - list->firstRow;
+        const std::int32_t row = RowOf(kSelectLogicallyCode) - list->firstRow;
         if (row < 0 || row >= list->visibleRows) break;
         hand_.Picture("LogicalSelector-EditMenu");
         hand_.ClickRow(*list, row);

@@ -21,6 +21,7 @@
 #include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/UserFunctions.h"
@@ -139,7 +140,7 @@ class LoopUser final : public test::PacedUser<Step> {
         if (PartOnTrack(0) != nullptr || Waited(now) < 300) break;
         deleted = true;
         test::SavePictureOfScreen(hand_, "LoopComposer-Deleted");
-        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(kUndoLastEditCode), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:

@@ -29,6 +29,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/files/Path.h"
+#include "model/base/UserFuncCodes.h"
 #include "platform/window/Display.h"
 #include "platform/window/MainWindow.h"
 #include "realtime/player/Player.h"
@@ -210,7 +211,7 @@ class XUser final {
           break;
         }
         if (skinSwitches == 0) SavePictureOfScreen("MainScreen-SystemMenu");
-        ClickRow(*list, RowOf(kSystemGroup, MakeCode("YSIF")));
+        ClickRow(*list, RowOf(kSystemGroup, kSkinsCode));
         Advance(ClickPreview, now);
         break;
       }

@@ -25,6 +25,7 @@
 #include "files/MidiFilesTestSupport.h"
 #include "files/PartFileBytes.h"
 #include "controls/updaters/FramedUpdate.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Composition.h"
@@ -195,8 +196,8 @@ class MidiFileUser final : public test::PacedUser<Step> {
 
   const Hand& hand_;
   fs::path folder_;
-  test::WayToSystemCommand import_{MakeCode("YSOM")};
-  test::WayToSystemCommand export_{MakeCode("YSSM")};
+  test::WayToSystemCommand import_{kImportCode};
+  test::WayToSystemCommand export_{kExportAsMidiFileCode};
   test::PanelSwitch play_ = test::PlayButton();
   test::PanelSwitch metronome_ = test::MetronomeButton();
   const Composition* song_ = nullptr;
@@ -295,7 +296,7 @@ class PartFileUser final : public test::PacedUser<PartStep> {
   }
 
   const Hand& hand_;
-  test::WayToSystemCommand import_{MakeCode("YSOM")};
+  test::WayToSystemCommand import_{kImportCode};
   const Composition* song_ = nullptr;
   std::uint32_t lastClick_ = 0;
 };

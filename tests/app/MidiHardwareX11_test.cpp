@@ -18,6 +18,7 @@
 #include "controls/choosers/Chooser.h"
 #include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "platform/midi/MidiPorts.h"
 #include "realtime/JackServer.h"
 #include "realtime/midi/MidiHardwareSetup.h"
@@ -79,7 +80,7 @@ class User final : public test::PacedUser<MidiStep> {
       case ChooseMidiHardware: {
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr) break;
-        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, MakeCode("YSMH")));
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, kMidiHardwareCode));
         Advance(PullOutputsDown, now);
         break;
       }

@@ -22,6 +22,7 @@
 #include "XView.h"
 #include "HandOnX11.h"
 #include "SoundFrameWalk.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto::midi_mixing_desk_x11 {
 namespace {
@@ -48,7 +49,7 @@ class DeskUser final : public test::PacedUser<Step> {
   }
 
   const test::XView& hand_;
-  test::WayToSoundEditor way_{MakeCode("MXDK"), MakeCode("SDMM"), TheMidiMixingDesk()};
+  test::WayToSoundEditor way_{kMixingDeskButtonCode, kMidiMixingDeskCode, TheMidiMixingDesk()};
 };
 
 #endif

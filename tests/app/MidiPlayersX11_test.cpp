@@ -18,6 +18,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/dialogs/ListDialog.h"
 #include "controls/updaters/FramedUpdate.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/MidiPlayer.h"
 #include "model/objects/MidiPlayerTable.h"
 #include "shell/panel/ControlPanel.h"
@@ -95,7 +96,7 @@ class User final : public test::PacedUser<PlayersStep> {
       case ChooseMidiPlayers: {
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr) break;
-        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, MakeCode("YSMP")));
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, kMidiPlayersCode));
         Advance(PressNew, now);
         break;
       }

@@ -25,6 +25,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/text/Text.h"
 #include "model/base/ModelSettings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
@@ -83,12 +84,12 @@ class User final : public test::PacedUser<Step> {
         if (list == nullptr) break;
         // The menu shows each command's key beside it.
         ChooserEntry entry;
-        for (const FourCC code : {MakeCode("YSNP"), MakeCode("YSOP"), MakeCode("YSSP"), MakeCode("YSSA"), MakeCode("YSQT")}) {
+        for (const FourCC code : {kNewProjectCode, kOpenProjectCode, kSaveProjectCode, kSaveProjectAsCode, kQuitCode}) {
           if (GetChooserEntry(*list, test::MenuRowOf(kSystemGroup, code), entry)) {
             keysShown.push_back(std::string(entry.text.data()) + ": " + entry.rightText.data());
           }
         }
-        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, MakeCode("YSNP")));
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, kNewProjectCode));
         Advance(AnswerOk, now);
         break;
       }

@@ -21,6 +21,7 @@
 #include "gui/events/InputWatch.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/files/Path.h"
+#include "model/base/UserFuncCodes.h"
 #include "platform/window/Display.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
@@ -86,10 +87,10 @@ struct Watched {
   UserFuncAction action = nullptr;  // the command's own, put back after the run
 };
 std::array<Watched, 10>& WatchedCommands() {
-  static std::array<Watched, 10> watched{{{MakeCode("CTPS")}, {MakeCode("CTP!")}, {MakeCode("CTSR")},
-                                           {MakeCode("CT@A")}, {MakeCode("CTR!")}, {MakeCode("EDUL")},
-                                           {MakeCode("YSSP")}, {MakeCode("YSSA")}, {MakeCode("SQKE")},
-                                           {MakeCode("CTTC")}}};
+  static std::array<Watched, 10> watched{{{kTogglePlayStopCode}, {kPlayCode}, {kStopRewindCode},
+                                           {kPositionAtCompositionStartCode}, {kRecordCode}, {kUndoLastEditCode},
+                                           {kSaveProjectCode}, {kSaveProjectAsCode}, {kKeyEditorCode},
+                                           {kToggleCycleCode}}};
   return watched;
 }
 Watched* WatchedOf(FourCC code) {
@@ -139,10 +140,16 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
     FourCC code;
   };
   static constexpr Key kKeys[] = {
-      {XK_space, 0, MakeCode("CTPS")},       {XK_KP_Enter, 0, MakeCode("CTP!")},  {XK_KP_0, 0, MakeCode("CTSR")},
-      {XK_KP_Decimal, 0, MakeCode("CT@A")},  {XK_r, 0, MakeCode("CTR!")},         {XK_z, ControlMask, MakeCode("EDUL")},
-      {XK_s, ControlMask, MakeCode("YSSP")}, {XK_s, ControlMask | ShiftMask, MakeCode("YSSA")},
-      {XK_e, ControlMask, MakeCode("SQKE")}, {XK_KP_Divide, 0, MakeCode("CTTC")},
+      {XK_space, 0, kTogglePlayStopCode},
+      {XK_KP_Enter, 0, kPlayCode},
+      {XK_KP_0, 0, kStopRewindCode},
+      {XK_KP_Decimal, 0, kPositionAtCompositionStartCode},
+      {XK_r, 0, kRecordCode},
+      {XK_z, ControlMask, kUndoLastEditCode},
+      {XK_s, ControlMask, kSaveProjectCode},
+      {XK_s, ControlMask | ShiftMask, kSaveProjectAsCode},
+      {XK_e, ControlMask, kKeyEditorCode},
+      {XK_KP_Divide, 0, kToggleCycleCode},
   };
   std::atomic<int> reached{0};
   std::string title;  // the window's, read by the keyboard's thread
@@ -215,8 +222,8 @@ TEST_F(NewUserUnderX, TheShippedDemoIsSavedIntoTheUsersProjectsAndNothingIsAsked
   static UserFuncAction realSave = nullptr;
   SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
     if (phase != kPhaseHot) return Outcome::Done;
-    realSave = UserFuncActionOf(MakeCode("YSSP"));
-    SetUserFuncAction(MakeCode("YSSP"), [](FourCC code) {
+    realSave = UserFuncActionOf(kSaveProjectCode);
+    SetUserFuncAction(kSaveProjectCode, [](FourCC code) {
       saves.fetch_add(1);
       realSave(code);
     });
@@ -263,7 +270,7 @@ TEST_F(NewUserUnderX, TheShippedDemoIsSavedIntoTheUsersProjectsAndNothingIsAsked
     EXPECT_EQ(RunVelto(demo), 0);
     ended = true;
     keyboard.join();
-    SetUserFuncAction(MakeCode("YSSP"), realSave);
+    SetUserFuncAction(kSaveProjectCode, realSave);
     EXPECT_EQ(saves.load(), save ? 1 : 0) << "a second save asks to overwrite the first";
     EXPECT_TRUE(titled);
     EXPECT_EQ(savedThere, save);

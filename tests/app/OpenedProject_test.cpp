@@ -8,6 +8,7 @@
 #include "app/ProgramSeams.h"
 #include "files/FilesSeams.h"
 #include "files/projects/ProjectFiles.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "platform/window/MainWindow.h"
 #include "shell/PlayerWindowsTestSupport.h"
@@ -16,9 +17,6 @@
 
 namespace velto {
 namespace {
-
-constexpr FourCC kMixingDesk = MakeCode("SDMD");
-constexpr FourCC kCompositionEditor = MakeCode("ARED");
 
 struct Opened {
   static inline std::vector<FourCC> windows;
@@ -38,7 +36,7 @@ class OpenedProjectTest : public test::PlayerWindowsTest {
     TheFilesSeams().showOpenedProject = wired.showOpenedProject;
     TheFilesSeams().fetchBeatsPerBar = wired.fetchBeatsPerBar;
     Opened::windows.clear();
-    for (const FourCC code : {kMixingDesk, kCompositionEditor}) {
+    for (const FourCC code : {kAudioMixingDeskCode, kArrangeEditorCode}) {
       saved_.push_back(UserFuncActionOf(code));
       SetUserFuncAction(code, [](FourCC code) {
         if (Opened::windows.empty()) Opened::updatesAtFirst = platform::WindowDisplayUpdates();
@@ -51,8 +49,8 @@ class OpenedProjectTest : public test::PlayerWindowsTest {
   void TearDown() override {
     platform::CloseMainWindow();
     if (saved_.size() == 2) {
-      SetUserFuncAction(kMixingDesk, saved_[0]);
-      SetUserFuncAction(kCompositionEditor, saved_[1]);
+      SetUserFuncAction(kAudioMixingDeskCode, saved_[0]);
+      SetUserFuncAction(kArrangeEditorCode, saved_[1]);
     }
     PositionBeatsPerBar = 4;
     ResetFilesSeams();
@@ -72,7 +70,7 @@ TEST_F(OpenedProjectTest, TheOpenedProjectsBarsAndWindowsFollow) {
 
   ASSERT_EQ(OpenProject("@AF\\Waltz.Vlt"), Outcome::Done);
   EXPECT_EQ(PositionBeatsPerBar, 3);
-  EXPECT_EQ(Opened::windows, (std::vector<FourCC>{kMixingDesk, kCompositionEditor}));
+  EXPECT_EQ(Opened::windows, (std::vector<FourCC>{kAudioMixingDeskCode, kArrangeEditorCode}));
 }
 
 // Each piece of the opened project shown on its own would wait for the

@@ -26,6 +26,7 @@
 #include "gui/screen/Frame.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "platform/system/StopSignals.h"
 #include "shell/Modules.h"
@@ -119,7 +120,7 @@ inline std::unique_ptr<EndAfterGivingUp> GiveUpOnTheRun(int step, std::string& s
 inline void QuitWithoutSave() {
   ClearScriptedAnswers();
   ScriptAnswers({1});
-  EXPECT_EQ(DoUserFunc(MakeCode("YSQT")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kQuitCode), Outcome::Done);
 }
 
 // How often the program has rested in the run a user looks at: waited for

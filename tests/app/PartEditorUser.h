@@ -25,6 +25,7 @@
 #include "editing/tools/MouseToolBox.h"
 #include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/MidiWords.h"
@@ -264,7 +265,7 @@ inline bool SaveProjectOver(const std::filesystem::path& path) {
   ScriptAnswers({0});
   std::error_code error;
   const auto before = std::filesystem::last_write_time(path, error);
-  EXPECT_EQ(DoUserFunc(MakeCode("YSSP")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSaveProjectCode), Outcome::Done);
   return std::filesystem::last_write_time(path, error) != before;
 }
 

@@ -21,6 +21,7 @@
 #include "gui/events/InputWatch.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
 #include "platform/window/MainWindow.h"
@@ -99,7 +100,7 @@ class EditorUser final : public test::PacedUser<EditorStep> {
       }
       case ChooseInsertEffects:
         if (Chooser* list = FocusedList(); list != nullptr && Waited(now) >= 300) {
-          ClickRow(*list, ToolsRowOf(MakeCode("XTIE")));
+          ClickRow(*list, ToolsRowOf(kInsertEffectsCode));
           Advance(ChooseStrip, now);
         }
         break;

@@ -18,6 +18,7 @@
 #include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
+#include "model/base/UserFuncCodes.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/manager/PluginManager.h"
 #include "shell/panel/ControlPanel.h"
@@ -127,7 +128,7 @@ class ManagerUser final : public test::PacedUser<ManagerStep> {
   bool ReadyToQuit() const override { return OpenPluginManager() == nullptr; }
 
   const Hand& hand_;
-  test::WayToToolsCommand way_{MakeCode("XTPM")};
+  test::WayToToolsCommand way_{kPluginManagerCode};
 };
 
 #endif

@@ -26,6 +26,7 @@
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
 #include "kernel/text/Text.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
@@ -172,7 +173,7 @@ class PoolUser final : public test::PacedUser<Step> {
         Advance(ChooseMatch, now);
         break;
       case ChooseMatch:
-        if (!ClickMenuRow(kSequenceMenuGroup, MakeCode("SQMG"))) break;
+        if (!ClickMenuRow(kSequenceMenuGroup, kMatchToCurrentGridCode)) break;
         Advance(WaitForMatch, now);
         break;
       case WaitForMatch:
@@ -186,7 +187,7 @@ class PoolUser final : public test::PacedUser<Step> {
         Advance(ChooseSelectPool, now);
         break;
       case ChooseSelectPool:
-        if (!ClickMenuRow(kCompositionGroup, MakeCode("ARPL"))) break;
+        if (!ClickMenuRow(kCompositionGroup, kSelectPoolCode)) break;
         Advance(ChooseSecond, now);
         break;
       case ChooseSecond:

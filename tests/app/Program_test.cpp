@@ -25,6 +25,7 @@
 #include "kernel/files/Path.h"
 #include "kernel/memory/RawMemory.h"
 #include "kernel/StartUp.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Project.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/window/MainWindow.h"
@@ -233,7 +234,7 @@ TEST_F(ProgramTest, FailedColdInitEndsStartUpWithoutStartingModules) {
 }
 
 TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
-  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> Outcome {
+  SetModuleHooks(kKeyEditorButtonCode, [](FourCC phase) -> Outcome {
     if (phase == kPhaseCold) {
       std::size_t rest = 0;
       TheRawMemory().ReserveRest(&rest);
@@ -246,7 +247,7 @@ TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
 }
 
 TEST_F(ProgramTest, AModuleThatRunsOutOfProcessMemoryIsNotEnoughMemory) {
-  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> Outcome {
+  SetModuleHooks(kKeyEditorButtonCode, [](FourCC phase) -> Outcome {
     if (phase == kPhaseCold) throw std::bad_alloc();
     return Outcome::Done;
   }, nullptr);
@@ -306,7 +307,7 @@ TEST_F(ProgramTest, UnreadableSettingsAreKeptAsideAndTheProgramStartsOnDefaults)
   // The user's settings "file" is a folder, which cannot be read.
   fs::create_directories(User("Velto.Set"));
   // The run is ended once the modules start, whatever the defaults would ask.
-  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> Outcome {
+  SetModuleHooks(kKeyEditorButtonCode, [](FourCC phase) -> Outcome {
     if (phase == kPhaseCold) std::raise(SIGTERM);
     return Outcome::Done;
   }, nullptr);
@@ -371,7 +372,7 @@ TEST_F(ProgramTest, ASecondInstanceSavesItsWorkBesideTheFirstOnes) {
 }
 
 TEST_F(ProgramTest, AStopSignalDuringStartUpEndsThroughTheNormalShutDown) {
-  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> Outcome {
+  SetModuleHooks(kKeyEditorButtonCode, [](FourCC phase) -> Outcome {
     if (phase == kPhaseCold) std::raise(SIGTERM);
     return Outcome::Done;
   }, nullptr);

@@ -21,6 +21,7 @@
 #include "editing/record/RecordFunctionWindow.h"
 #include "gui/screen/Frame.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/MidiWords.h"
@@ -211,7 +212,7 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
       case QuantizeStep::ChooseUndo: {
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr) break;
-        const std::int32_t row = test::MenuRowOf(kEditGroup, MakeCode("EDUL")) - list->firstRow;
+        const std::int32_t row = test::MenuRowOf(kEditGroup, kUndoLastEditCode) - list->firstRow;
         if (row < 0 || row >= list->visibleRows) break;
         hand_.ClickRow(*list, row);
         Advance(undone ? QuantizeStep::WaitForRedo : QuantizeStep::WaitForUndo, now);

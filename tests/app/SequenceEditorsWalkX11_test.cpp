@@ -34,6 +34,7 @@
 #include "editors/key/KeyEditor.h"
 #include "editors/key/KeyGeometry.h"
 #include "editors/list/ListEditor.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
 #include "model/objects/MidiWords.h"
@@ -272,15 +273,15 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
   drag("DragStart", [=] { return keyPoint(kBar + 10); }, [=] { return keyPoint(kBar + kBeat / 2); },
        [&seen, &key] { seen.startMoved = NotesOnKey(key); });
   tool("Cross", 0);
-  edit("SelectAll", MakeCode("EDSA"), [&seen] {
+  edit("SelectAll", kSelectAllCode, [&seen] {
     seen.events = EventCount();
     seen.selectedAll = SelectedCount();
   });
-  edit("Copy", MakeCode("EDCP"));
-  edit("SelectNone", MakeCode("EDSN"));
-  edit("Paste", MakeCode("EDPS"), [&seen] { seen.afterPaste = EventCount(); });
-  edit("Undo", MakeCode("EDUL"), [&seen] { seen.afterUndo = EventCount(); });
-  edit("SelectNoneAgain", MakeCode("EDSN"));
+  edit("Copy", kCopyCode);
+  edit("SelectNone", kSelectNoneCode);
+  edit("Paste", kPasteCode, [&seen] { seen.afterPaste = EventCount(); });
+  edit("Undo", kUndoLastEditCode, [&seen] { seen.afterUndo = EventCount(); });
+  edit("SelectNoneAgain", kSelectNoneCode);
   g.push_back({"SelectNote", [&hand, keyPoint] {
                  const test::ScreenPoint p = keyPoint(kBar + kBeat / 2 + 10);
                  hand.Click(p.y, p.x);
@@ -293,13 +294,13 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
     seen.typedVelocity = NotesOnKey(key);
     return FocusIactor == &TheKeyEditor();
   });
-  edit("SelectNoneForTime", MakeCode("EDSN"));
+  edit("SelectNoneForTime", kSelectNoneCode);
   tool("DeleteTime", 5);
   drag("CutABeat", [=] { return keyPoint(3 * kBar); }, [=] { return keyPoint(3 * kBar + kBeat); }, [&seen] {
     seen.afterTimeCut = EventCount();
     seen.titleAfterTimeCut = StructureFrame().frameTitle.data();
   });
-  edit("UndoTheCut", MakeCode("EDUL"), [&seen] { seen.afterTimeUndo = EventCount(); });
+  edit("UndoTheCut", kUndoLastEditCode, [&seen] { seen.afterTimeUndo = EventCount(); });
   tool("Glass", 4);
   drag("ZoomIn", [=] { return keyPoint(kBar, 2); }, [=] { return keyPoint(3 * kBar, -2); },
        [&seen] { seen.zoomedBeats = TheEditSession().windowBeats; });
@@ -327,7 +328,7 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
                },
                [] { return !IsPlaying(); }});
   // ---- the List Editor
-  g.push_back({"ListEditor", [&hand] { test::ClickFrameButton(hand, MakeCode("LEDT")); }, [&seen] {
+  g.push_back({"ListEditor", [&hand] { test::ClickFrameButton(hand, kListEditorButtonCode); }, [&seen] {
                  if (!test::StructureFrameShows(TheListEditor(), true)) return false;
                  seen.toolBoxLeft = TheMouseToolBox().Bounds().left;
                  seen.rowBarRight = TheListEditor().rowBar.Bounds().Right();
@@ -369,7 +370,7 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
     return seen.deleted != seen.inserted;
   });
   // ---- the Grafix Editor
-  g.push_back({"GrafixEditor", [&hand] { test::ClickFrameButton(hand, MakeCode("GFXE")); },
+  g.push_back({"GrafixEditor", [&hand] { test::ClickFrameButton(hand, kGrafixEditorButtonCode); },
                [] { return test::StructureFrameShows(TheGrafixEditor(), false); }});
   g.push_back({"LaneHeader", [&hand] {
                  const Rect w = TheGrafixEditor().Bounds();

@@ -26,6 +26,7 @@
 #include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
@@ -132,7 +133,7 @@ class MenuUser final : public test::PacedUser<Step> {
         const std::int32_t row = RowOf(row_) - list->firstRow;
         if (row < 0 || row >= list->visibleRows) break;
         hand_.Click(r.top + 2 + row * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
-        Advance(row_ == MakeCode("SQLL") ? WaitForDialog : WaitForCalculation, now);
+        Advance(row_ == kLegatoLengthCode ? WaitForDialog : WaitForCalculation, now);
         break;
       }
       case WaitForDialog: {
@@ -255,7 +256,7 @@ TEST_F(SequenceMenuOnX11, LegatoLengthRunsFromTheStructureFramesSequenceMenu) {
 #else
   Step reached = WaitForScreen;
   bool sawDialog = false;
-  if (!RunWithMenuUser(MakeCode("SQLL"), reached, sawDialog)) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  if (!RunWithMenuUser(kLegatoLengthCode, reached, sawDialog)) GTEST_SKIP() << "Xvfb is not installed or could not start";
   EXPECT_EQ(reached, Done);
   EXPECT_TRUE(sawDialog) << "the menu's row opened the function's dialog";
   EXPECT_EQ(SeenFirstNote().length, 479) << "the eighths last until the next one starts, less the overlap of 1";
@@ -269,7 +270,7 @@ TEST_F(SequenceMenuOnX11, TheCalculationWindowHalvesTheVelocitiesByMouseAndKeys)
   const CalculationValues stored = TheCalculationValues();
   Step reached = WaitForScreen;
   bool sawWindow = false;
-  if (!RunWithMenuUser(MakeCode("SQVL"), reached, sawWindow)) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  if (!RunWithMenuUser(kVelocityCode, reached, sawWindow)) GTEST_SKIP() << "Xvfb is not installed or could not start";
   TheCalculationValues() = stored;
   EXPECT_EQ(reached, Done);
   EXPECT_TRUE(sawWindow) << "the menu's row opened the calculation window titled \"Velocity\"";

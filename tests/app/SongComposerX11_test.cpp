@@ -34,6 +34,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/files/Path.h"
+#include "model/base/UserFuncCodes.h"
 #include "platform/window/Display.h"
 #include "platform/window/MainWindow.h"
 #include "platform/midi/MidiPorts.h"
@@ -237,7 +238,7 @@ class ComposerUser final : public test::PacedUser<Step> {
           if (Waited(now) > kClickAgainMs) Advance(Playing, now);
           break;
         }
-        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(kUndoLastEditCode), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo: {
@@ -247,7 +248,7 @@ class ComposerUser final : public test::PacedUser<Step> {
         const auto before = fs::last_write_time(song_, error);
         ClearScriptedAnswers();
         ScriptAnswers({0});  // "... already exists => Overwrite ?" -> Yes
-        EXPECT_EQ(DoUserFunc(MakeCode("YSSP")), Outcome::Done);  // Save Project, as the Project menu runs it
+        EXPECT_EQ(DoUserFunc(kSaveProjectCode), Outcome::Done);  // Save Project, as the Project menu runs it
         saved = fs::last_write_time(song_, error) != before;
         savedArrangement = ArrangementNow();
         Advance(Quit, now);

@@ -5,6 +5,7 @@
 #include "app/ProgramSeams.h"
 #include "model/ModelFixture.h"
 #include "model/base/ModelSettings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Patch.h"
 #include "shell/frames/MainFrames.h"
@@ -35,7 +36,7 @@ class SoundFocusWiringTest : public test::ModelTest {
 };
 
 TEST_F(SoundFocusWiringTest, AMinimisedSoundFrameOpensNoEditorForTheFocusPlayer) {
-  ASSERT_TRUE(SetUserFuncAction(MakeCode("SDAE"), [](FourCC) { ++editorsOpened; }));
+  ASSERT_TRUE(SetUserFuncAction(kPatchEditorCode, [](FourCC) { ++editorsOpened; }));
   Patch* patch = NewPatch(project(), true);
   ASSERT_NE(patch, nullptr);
   const struct {

@@ -22,6 +22,7 @@
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
 #include "kernel/base/OsClock.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/MidiPlayerTable.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/player/OutputRings.h"
@@ -221,7 +222,7 @@ class StoppingUser final : public test::PacedUser<LessonStepOfUser> {
     }
   }
   const Hand& hand_;
-  test::WayToToolsCommand way_{MakeCode("XTLN")};
+  test::WayToToolsCommand way_{kLessonsCode};
 };
 
 TEST_F(StopSignalOnX11, ASignalWhileALessonPlaysEndsTheProgramWithoutWaitingForTheLesson) {

@@ -23,6 +23,7 @@
 #include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "files/KrzFileBytes.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/developer/FullScreenTool.h"
 // Last: the X headers they bring define names the program uses.
 #include "DialogLookup.h"
@@ -166,7 +167,7 @@ class ListUser final : public test::PacedUser<Step> {
 
   const Hand& hand_;
   fs::path out_;
-  test::WayToSystemCommand way_{MakeCode("YSID")};
+  test::WayToSystemCommand way_{kInfoDeskCode};
   test::WayToFolder toBank_{out_.parent_path()};
   test::WayToFolder toList_{out_};
 };

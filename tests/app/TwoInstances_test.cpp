@@ -24,6 +24,7 @@
 #include "controls/filechooser/FileChooser.h"
 #include "files/FilesSeams.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Project.h"
 #include "platform/system/InstanceLock.h"
 #include "shell/UserFunctions.h"
@@ -82,7 +83,7 @@ class FirstUser final : public test::PacedUser<FirstStep> {
       case FirstStep::Save:
         CurrentProject()->tempo = kFirstTempo;
         ScriptAnswers({0});  // "Song.Vlt already exists => Overwrite ?" Yes
-        if (DoUserFunc(MakeCode("YSSP")) != Outcome::Done || ScriptedAnswersLeft() != 0) {
+        if (DoUserFunc(kSaveProjectCode) != Outcome::Done || ScriptedAnswersLeft() != 0) {
           fault = "the save asked \"" + LastShownBox().text + "\"";
         }
         Mark("first-saved");
@@ -176,7 +177,7 @@ class SecondUser final : public test::PacedUser<SecondStep> {
         CurrentProject()->tempo = kSecondTempo;
         // Where the save is sent when it may not go to the song's file.
         if (how_ != First::QuitsUnchanged) ScriptFileChoices({test::ProgramPathOf(OtherPath())});
-        EXPECT_EQ(DoUserFunc(MakeCode("YSQT")), Outcome::Done);
+        EXPECT_EQ(DoUserFunc(kQuitCode), Outcome::Done);
         Advance(SecondStep::Done, now);
         return;
       case SecondStep::Quit:

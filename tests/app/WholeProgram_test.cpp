@@ -30,6 +30,7 @@
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/StartUp.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/Event.h"
 #include "model/base/ModelSettings.h"
@@ -108,16 +109,16 @@ class ScriptedUser final : public Frame {
     switch (step) {
       case WaitForProject:
         if (CurrentComposition() == nullptr) break;
-        EXPECT_EQ(DoUserFunc(MakeCode("CTP!")), Outcome::Done);
+        EXPECT_EQ(DoUserFunc(kPlayCode), Outcome::Done);
         Advance(Playing, now);
         break;
       case Playing:
         if (now - since_ < kPlayMs || NoteOnsArrived().load() < 4) break;
-        EXPECT_EQ(DoUserFunc(MakeCode("CTST")), Outcome::Done);
+        EXPECT_EQ(DoUserFunc(kStopCode), Outcome::Done);
         Advance(SaveAs, now);
         break;
       case SaveAs:
-        EXPECT_EQ(DoUserFunc(MakeCode("YSSA")), Outcome::Done);
+        EXPECT_EQ(DoUserFunc(kSaveProjectAsCode), Outcome::Done);
         Advance(Quit, now);
         break;
       case Quit:

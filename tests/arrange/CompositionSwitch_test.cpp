@@ -176,11 +176,11 @@ TEST_F(CompositionSwitchTest, EscapeWhileWaitingCancelsTheQueuedSwitch) {
 TEST_F(CompositionSwitchTest, AChoiceInTheCompositionListSwitchesAndAnEmptyRowOffersNothing) {
   const int secondRow = 1;  // the list is sorted by name
   ASSERT_EQ(NthComposition(secondRow), second_);
-  MakeEvent(CurrentEvent, kChooser, kRowRightClick, kCompositionListCode, 99);
+  MakeEvent(CurrentEvent, kChooser, kRowRightClick, kSelectPoolCode, 99);
   EXPECT_EQ(HandleCompositionPoolEvent(), -1) << "handled, without a pop-up";
   MakeEvent(CurrentEvent, kChooser, kChosen, MakeCode("OTHR"), secondRow);
   EXPECT_EQ(HandleCompositionPoolEvent(), 0) << "another list's choice";
-  MakeEvent(CurrentEvent, kChooser, kChosen, kCompositionListCode, secondRow);
+  MakeEvent(CurrentEvent, kChooser, kChosen, kSelectPoolCode, secondRow);
   EXPECT_EQ(HandleCompositionPoolEvent(), -1);
   EXPECT_EQ(CurrentComposition(), second_);
 }

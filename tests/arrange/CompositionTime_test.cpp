@@ -4,6 +4,7 @@
 #include "arrange/compositions/CompositionTime.h"
 #include "arrange/compositions/CopyComposition.h"
 #include "arrange/compositions/Mutes.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto::test {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(CompositionTimeTest, InsertCycleSplitsAtTheLeftLocatorAndMovesWhatFollows
   OneBarLoop(1, Bar(6), Bar(7));
   OneBarLoop(2, Bar(2), Bar(3));
   Locators(Bar(3), Bar(5));
-  EXPECT_EQ(DoUserFunc(MakeCode("ARIC")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kInsertCycleCode), Outcome::Done);
   EXPECT_EQ(Rows(song_), (std::vector<PartRow>{{0, Bar(1), Bar(3)}, {2, Bar(2), Bar(3)}, {0, Bar(5), Bar(11)},
                                               {1, Bar(8), Bar(9)}}));
   EXPECT_STREQ(project()->undo.text, "Insert cycle");
@@ -37,7 +38,7 @@ TEST_F(CompositionTimeTest, DeleteCycleRemovesWhatLiesInsideAndClosesTheGap) {
   OneBarLoop(2, Bar(4), kEndless);
   OneBarLoop(3, Bar(7), Bar(8));
   Locators(Bar(3), Bar(5));
-  EXPECT_EQ(DoUserFunc(MakeCode("ARDC")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kDeleteCycleCode), Outcome::Done);
   EXPECT_EQ(Rows(song_), (std::vector<PartRow>{{0, Bar(1), Bar(3)}, {0, Bar(3), Bar(7)}, {2, Bar(3), kEndless},
                                               {3, Bar(5), Bar(6)}}));
   EXPECT_STREQ(project()->undo.text, "Delete cycle");
@@ -49,7 +50,7 @@ TEST_F(CompositionTimeTest, WithSelectedPartsOnlyTheyAreSplitAndMoved) {
   OneBarLoop(2, Bar(6), Bar(7));
   Select(moved);
   Locators(Bar(3), Bar(5));
-  EXPECT_EQ(DoUserFunc(MakeCode("ARIC")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kInsertCycleCode), Outcome::Done);
   EXPECT_EQ(Rows(song_), (std::vector<PartRow>{{0, Bar(1), Bar(3)}, {1, Bar(1), Bar(9)}, {0, Bar(5), Bar(11)},
                                               {2, Bar(6), Bar(7)}}));
 }
@@ -59,15 +60,15 @@ TEST_F(CompositionTimeTest, LocatorsInTheWrongOrderOrALoopLeaveEverythingAsItIs)
   const std::pair<Ticks, Ticks> locators[] = {{Bar(5), Bar(3)}, {Bar(3), Bar(3)}, {Bar(3), kEndless}};
   for (const auto& [left, right] : locators) {
     Locators(left, right);
-    EXPECT_EQ(DoUserFunc(MakeCode("ARIC")), Outcome::Done);
-    EXPECT_EQ(DoUserFunc(MakeCode("ARDC")), Outcome::Done);
+    EXPECT_EQ(DoUserFunc(kInsertCycleCode), Outcome::Done);
+    EXPECT_EQ(DoUserFunc(kDeleteCycleCode), Outcome::Done);
   }
   Composition* loop = MakeComposition(kLoopComposition, "Loop");
   SetCurrentComposition(loop);
   NotePart(loop, 0, 0, Bar(9), kBar, 60);
   loop->leftLocator = Bar(3);
   loop->rightLocator = Bar(5);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARIC")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kInsertCycleCode), Outcome::Done);
   EXPECT_EQ(Rows(song_), (std::vector<PartRow>{{0, Bar(1), Bar(9)}}));
   EXPECT_EQ(Rows(loop), (std::vector<PartRow>{{0, Bar(1), Bar(9)}}));
 }

@@ -11,6 +11,7 @@
 #include "arrange/songcomposer/SongComposer.h"
 #include "editing/session/EditSession.h"
 #include "gui/objects/ObjectNotices.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/ModelSeams.h"
 #include "model/objects/ObjectNotice.h"
@@ -23,9 +24,9 @@
 namespace velto::test {
 namespace {
 
-constexpr FourCC kLeavingCode = MakeCode("PLRM");
-constexpr FourCC kNewcomerCode = MakeCode("ARED");
-constexpr FourCC kMixerCode = MakeCode("SDMD");
+constexpr FourCC kLeavingCode = kPlayRoomCode;  // stand-in windows hosted under real codes
+constexpr FourCC kNewcomerCode = kArrangeEditorCode;
+constexpr FourCC kMixerCode = kAudioMixingDeskCode;
 
 // A window that runs a step when it is closed and counts the notices it hears.
 class LeavingWindow final : public Iactor {

@@ -3,6 +3,7 @@
 #include "ArrangeFixture.h"
 #include "arrange/compositions/Housekeeping.h"
 #include "arrange/compositions/Mutes.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto::test {
 namespace {
@@ -19,7 +20,7 @@ TEST_F(HousekeepingTest, SelectRelatedsSelectsThePartsOfTheSequenceInEveryCompos
   Select(other);
   Select(unrelated);
   SetCurrentPart(current, false);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARSR")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSelectRelatedsCode), Outcome::Done);
   EXPECT_TRUE(current->IsSelected());
   EXPECT_TRUE(same->IsSelected());
   EXPECT_TRUE(far->IsSelected());
@@ -31,7 +32,7 @@ TEST_F(HousekeepingTest, CycleSelectedsSetsTheLocatorsAroundThemOnWholeBeats) {
   Select(NotePart(song_, 0, 500, 4000, 960, 60));
   Select(NotePart(song_, 1, 3840, 9000, 960, 61));
   NotePart(song_, 2, 0, 20000, 960, 62);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARCC")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kCycleSelectedsCode), Outcome::Done);
   EXPECT_EQ(song_->leftLocator, 0);
   EXPECT_EQ(song_->rightLocator, 8640);
   EXPECT_NE(song_->cycle, 0);
@@ -40,9 +41,9 @@ TEST_F(HousekeepingTest, CycleSelectedsSetsTheLocatorsAroundThemOnWholeBeats) {
 TEST_F(HousekeepingTest, CycleSelectedsNeedsASelectedPartWithAnEnd) {
   song_->leftLocator = 960;
   song_->rightLocator = 1920;
-  EXPECT_EQ(DoUserFunc(MakeCode("ARCC")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kCycleSelectedsCode), Outcome::Done);
   Select(NotePart(song_, 0, 500, kEndless, 960, 60));
-  EXPECT_EQ(DoUserFunc(MakeCode("ARCC")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kCycleSelectedsCode), Outcome::Done);
   EXPECT_EQ(song_->leftLocator, 960);
   EXPECT_EQ(song_->rightLocator, 1920);
   EXPECT_EQ(song_->cycle, 0);
@@ -52,7 +53,7 @@ TEST_F(HousekeepingTest, PlaySelectedsForEverMakesThemEndless) {
   Part* a = NotePart(song_, 0, 0, 960, 960, 60);
   Part* b = NotePart(song_, 1, 0, 960, 960, 61);
   Select(a);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARFE")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kPlaySelectedsForEverCode), Outcome::Done);
   EXPECT_EQ(a->end, kEndless);
   EXPECT_EQ(b->end, 960);
   EXPECT_STREQ(project()->undo.text, "Change part length");

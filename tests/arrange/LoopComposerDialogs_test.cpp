@@ -9,6 +9,7 @@
 #include "arrange/compositions/CompositionList.h"
 #include "arrange/loopcomposer/LoopComposer.h"
 #include "editing/session/EditSession.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/frames/MainFrames.h"
 
 namespace velto::test {
@@ -136,13 +137,13 @@ TEST_F(LoopComposerDialogsTest, TheLengthCellChangesTheSequenceOnlyOnASecondClic
 }
 
 TEST_F(LoopComposerDialogsTest, TheCompositionListsCopyRowAsksUnderTheCopyCommandsName) {
-  EXPECT_EQ(DoUserFunc(MakeCode("ARIC")), Outcome::Done);  // another command ran last; a loop has no cycle to insert
+  EXPECT_EQ(DoUserFunc(kInsertCycleCode), Outcome::Done);  // another command ran last; a loop has no cycle to insert
   const int compositions = CompositionCount();
   Idle().push_back([] {  // the pop-up a click opened lights no row; Down lights the first, "Copy ..." is the third
     for (std::int32_t key : {kKeyArrowDown, kKeyArrowDown, kKeyArrowDown, kKeyEnter}) QueueKeyDown(key, 0, 0, 0, 0);
   });
   Idle().push_back([] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); });  // the Copy dialog
-  MakeEvent(CurrentEvent, kChooser, kRowRightClick, kCompositionListCode, 0);
+  MakeEvent(CurrentEvent, kChooser, kRowRightClick, kSelectPoolCode, 0);
   EXPECT_EQ(HandleCompositionPoolEvent(), -1);
   EXPECT_TRUE(Idle().empty()) << "the pop-up and the dialog ran";
   EXPECT_STREQ(CurrentUserFuncTitle(false), "Copy ...");

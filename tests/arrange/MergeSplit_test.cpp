@@ -4,6 +4,7 @@
 #include "arrange/parts/MergeSplit.h"
 #include "arrange/parts/PartCopies.h"
 #include "model/base/ModelSettings.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto::test {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(MergeSplitTest, MergingMakesOnePartOfANewUnpooledSequenceOnTheFirstTrack)
   Part* b = NotePart(song_, 5, 1920, 7680, kEndless, 70, 100);
   Select(a);
   Select(b);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARXD")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMergeSelectedsCode), Outcome::Done);
   ASSERT_EQ(Rows(song_), (std::vector<PartRow>{{2, 0, 7680}}));
   const Part* merged = song_->parts;
   EXPECT_EQ(merged->player, OwnPlayerId);
@@ -123,10 +124,10 @@ TEST_F(MergeSplitTest, TheMergedNotesCarryEachPartsTransposeAndVelocityOffset) {
 TEST_F(MergeSplitTest, MergingWithAnEndlessPartOrNothingSelectedDoesNothing) {
   Part* a = NotePart(song_, 0, 0, 960, 960, 60);
   Part* b = NotePart(song_, 1, 0, kEndless, 960, 61);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARXD")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMergeSelectedsCode), Outcome::Done);
   Select(a);
   Select(b);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARXD")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMergeSelectedsCode), Outcome::Done);
   EXPECT_EQ(Rows(song_), (std::vector<PartRow>{{0, 0, 960}, {1, 0, kEndless}}));
 }
 

@@ -2,6 +2,7 @@
 // them, and what the player plays while they change.
 #include "ArrangeFixture.h"
 #include "arrange/compositions/Mutes.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto::test {
 namespace {
@@ -144,23 +145,23 @@ TEST_F(MutesTest, SoloAndUnsoloNestAndInverseMuteMakesAnyMutedPartAudible) {
   Part* b = NotePart(song_, 1, 0, 960, 960, 61);
   Part* c = NotePart(song_, 2, 0, 960, 960, 62);
   Select(a);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARSL")), Outcome::Done);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARSL")), Outcome::Done);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARUS")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSoloSelectedsCode), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSoloSelectedsCode), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kUnsoloSelectedsCode), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 0);
   EXPECT_EQ(PartMuteCount(b), 1);
   EXPECT_EQ(PartMuteCount(c), 1);
   SetPartMuteCount(a, 3);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARIM")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kInverseMuteSelectedsCode), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 0);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARIM")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kInverseMuteSelectedsCode), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 1);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARMT")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMuteSelectedsCode), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 2);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARUM")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kUnmuteSelectedsCode), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 0);
   SetPartMuteCount(&song_->initialPart, 1);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARMO")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kAllMutesOffCode), Outcome::Done);
   EXPECT_EQ(PartMuteCount(b), 0);
   EXPECT_EQ(PartMuteCount(c), 0);
   EXPECT_EQ(PartMuteCount(&song_->initialPart), 0);
@@ -173,11 +174,11 @@ TEST_F(MutesTest, PartCommandsLeaveLoopsAloneButAllMutesOffClearsThemToo) {
   Part* b = NotePart(loop, 1, 0, kEndless, 960, 61);
   Select(a);
   SetPartMuteCount(b, 2);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARSL")), Outcome::Done);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARMT")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSoloSelectedsCode), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMuteSelectedsCode), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 0);
   EXPECT_EQ(PartMuteCount(b), 2);
-  EXPECT_EQ(DoUserFunc(MakeCode("ARMO")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kAllMutesOffCode), Outcome::Done);
   EXPECT_EQ(PartMuteCount(b), 0);
 }
 

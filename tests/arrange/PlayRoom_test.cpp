@@ -12,6 +12,7 @@
 #include "arrange/ArrangeCommands.h"
 #include "arrange/compositions/CompositionSwitch.h"
 #include "arrange/playroom/PlayRoom.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "realtime/recording/Recording.h"
 #include "realtime/player/Transport.h"
@@ -352,7 +353,7 @@ TEST_F(PlayRoomJamTest, LeavingTheRoomEndsTheJamSessionAndEscapeOpensTheComposer
   PlayRoom& room = PlayRoomBench::Open();
   static int composerOpened = 0;
   composerOpened = 0;
-  SetUserFuncAction(MakeCode("ARED"), [](FourCC) { ++composerOpened; });
+  SetUserFuncAction(kArrangeEditorCode, [](FourCC) { ++composerOpened; });
   MakeEvent(CurrentEvent, kKeyDown, kKeyEscape);
   EXPECT_EQ(DispatchToIactor(room), -1);
   EXPECT_EQ(composerOpened, 1);

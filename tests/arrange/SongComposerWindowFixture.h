@@ -99,7 +99,7 @@ class SongComposerWindowTest : public ComposerWindowTest {
   }
 
   static std::vector<std::uint32_t> RedrawnAnew() {
-    RedrawEditor('A');
+    RedrawEditor(RedrawWhile::kArrangementHosted);
     TheSongComposer().Draw(0);
     return WindowPixels();
   }

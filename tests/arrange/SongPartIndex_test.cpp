@@ -84,7 +84,7 @@ TEST_F(SongPartIndexTest, EveryChangeOfThePartListIsSeenByTheTable) {
       {"a part split", [](SongPartIndexTest& t) { SplitPart(t.song_->parts, 480); }},
       {"a split undone and redone", [](SongPartIndexTest& t) {
          const auto client = TheModelSeams().gui.structureFrameClient;
-         TheModelSeams().gui.structureFrameClient = [] { return kArrangementClient; };
+         TheModelSeams().gui.structureFrameClient = [] { return kArrangeEditorCode; };
          SplitPart(t.song_->parts, 480);
          SongPartIndex between;
          between.Follow(t.song_);

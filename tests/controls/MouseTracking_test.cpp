@@ -5,6 +5,7 @@
 
 #include "ControlsTestSupport.h"
 #include "gui/events/InputTests.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(Tracking, ToolSymbolsOutsideTheFormsDrawNothing) {
 TEST_F(Tracking, MouseFormNames) {
   EXPECT_EQ(MouseFormName(0), MakeCode("CROS"));
   EXPECT_EQ(MouseFormName(5), MakeCode("GUM"));
-  EXPECT_EQ(MouseFormName(14), MakeCode("HELP"));
+  EXPECT_EQ(MouseFormName(14), kHelpCode);
   EXPECT_EQ(MouseFormName(15), MakeCode("????"));
   EXPECT_EQ(MouseFormName(-1), MakeCode("????"));
 }

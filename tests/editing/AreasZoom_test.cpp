@@ -15,11 +15,11 @@ namespace {
 constexpr Ticks kBar = 3840;
 
 TEST_F(EditingTest, TheAreasSurroundTheLanes) {
-  LayoutEditorAreas(kEditorAreas, 10, 20, 400, 600);
+  LayoutEditorAreas(AreasKind::kSequenceEditor, 10, 20, 400, 600);
   const EditSession& s = TheEditSession();
   const std::int32_t t = FontHeight(kMediumFont) + 4;
   const std::int32_t info = FontHeight(kSmallFont) + FontHeight(kMediumFont);
-  const std::int32_t h = LaneHeaderWidth(kEditorAreas);
+  const std::int32_t h = LaneHeaderWidth(AreasKind::kSequenceEditor);
   const std::int32_t lh = 400 - t - info - 16;
   const std::int32_t lw = 600 - h - 16;
   struct Expected {
@@ -48,13 +48,13 @@ TEST_F(EditingTest, TheAreasSurroundTheLanes) {
 }
 
 TEST_F(EditingTest, KindZeroAndTinyWindowsLeaveEveryAreaWithoutRoom) {
-  LayoutEditorAreas(kNoAreas, 0, 0, 300, 500);
+  LayoutEditorAreas(AreasKind::kNone, 0, 0, 300, 500);
   const EditSession& s = TheEditSession();
   for (const Rect* area : {&s.corner, &s.timeBar, &s.laneHeaders, &s.lanes, &s.hScrollArea, &s.infoLine}) {
     EXPECT_EQ(area->height, 0);
   }
-  EXPECT_EQ(s.lanes.width, 500 - LaneHeaderWidth(kNoAreas));
-  LayoutEditorAreas(kEditorAreas, 0, 0, 3, 3);  // smaller than the fixed sizes
+  EXPECT_EQ(s.lanes.width, 500 - LaneHeaderWidth(AreasKind::kNone));
+  LayoutEditorAreas(AreasKind::kSequenceEditor, 0, 0, 3, 3);  // smaller than the fixed sizes
   EXPECT_LT(s.lanes.height, 0);
   std::int32_t first = 0;
   std::int32_t end = 128;
@@ -153,7 +153,7 @@ class ZoomTest : public EditingTest {
     sequence_ = MakeSequence("S", 4 * kBar);
     part_ = AddPart(song_, sequence_, 0, kBar, 5 * kBar);
     TheEditModule().editedPart = part_;
-    LayoutEditorAreas(kEditorAreas, 0, 0, 400, 800);
+    LayoutEditorAreas(AreasKind::kSequenceEditor, 0, 0, 400, 800);
     SetLaneView(TheEditSession(), &first_, &end_, 128, 4, nullptr, nullptr);
   }
   static void Key(std::int32_t key, bool shift, bool control) {

@@ -12,6 +12,7 @@
 #include "editing/functions/FunctionEvents.h"
 #include "editing/functions/FunctionTime.h"
 #include "gui/events/EventQueue.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/Event.h"
 #include "model/objects/Part.h"
@@ -76,7 +77,7 @@ TEST_F(CalculationWindowTest, DoItTwiceUndoAndRedoThenClose) {
     EXPECT_EQ(Velocity(), 102) << "a second Undo brings the results back";
     QueueClickOn(*ButtonWithCode(&window, MakeCode("CLOS")));
   });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQVL")), Outcome::Done);
+  ASSERT_EQ(DoUserFunc(kVelocityCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(Velocity(), 102);
   EXPECT_EQ(TheCalculationValues().operation, kCalcAdd);
@@ -96,7 +97,7 @@ TEST_F(CalculationWindowTest, KeysChooseTheOperationAndEnterAppliesOnceAndCloses
     SaveEditingPicture("calculation-transpose-limit", window);
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQTR")), Outcome::Done);
+  ASSERT_EQ(DoUserFunc(kTransposeCode), Outcome::Done);
   EXPECT_EQ(Key(), 70);
   EXPECT_EQ(TheCalculationValues().value1, 70);
   EXPECT_EQ(TheCalculationValues().value2, 90);
@@ -111,14 +112,14 @@ TEST_F(CalculationWindowTest, StoredValuesAreOfferedAgainWhenTheyFit) {
     SaveEditingPicture("calculation-transpose-fix", window);
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQTR")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kTransposeCode), Outcome::Done);
   TheCalculationValues().operation = kCalcPercent;
   TheCalculationValues().value1 = 900;  // beyond the Factor's 800
   WhenWindow([](CalculationWindow& window) {
     EXPECT_EQ(window.integer1, 0) << "a value that does not fit starts at 0";
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQVL")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kVelocityCode), Outcome::Done);
   EXPECT_EQ(Velocity(), 100);
 }
 
@@ -130,7 +131,7 @@ TEST_F(CalculationWindowTest, QuantizeDialogTakesTypeAndFactor) {
     SaveEditingPicture("quantize-dialog", dialog);
     QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
   });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQQT")), Outcome::Done);
+  ASSERT_EQ(DoUserFunc(kQuantizeCode), Outcome::Done);
   EXPECT_EQ(Note().position, 185);
   EXPECT_EQ(Note().quantizeShift, -55);
 }
@@ -143,7 +144,7 @@ TEST_F(CalculationWindowTest, CancelInTheRotateDialogChangesNothing) {
     SaveEditingPicture("rotate-dialog", dialog);
     QueueClickOn(*ButtonWithCode(&dialog, kCancelButtonCode));
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQRO")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kRotateCode), Outcome::Done);
   EXPECT_EQ(Note().position, 130);
   EXPECT_STREQ(project_->undo.text, "Earlier");
 }
@@ -156,7 +157,7 @@ TEST_F(CalculationWindowTest, InsertTimeDialogShiftsFromTheStartTime) {
     SaveEditingPicture("insert-time-dialog", dialog);
     QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQIT")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kInsertTimeCode), Outcome::Done);
   EXPECT_EQ(Note().position, 130 + 960);
 }
 
@@ -167,7 +168,7 @@ TEST_F(CalculationWindowTest, ChangeTypeToANonMidiTypeIsRefusedWithAMessage) {
     SaveEditingPicture("change-type-dialog", dialog);
     QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQCT")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kChangeTypeCode), Outcome::Done);
   EXPECT_EQ(Note().type, kNoteEvent);
 }
 

@@ -8,6 +8,7 @@
 
 #include "EditingFixture.h"
 #include "editing/session/RedrawRequests.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/EventMarks.h"
 #include "model/objects/Undo.h"
 #include "support/RecordedBoxes.h"
@@ -32,7 +33,7 @@ class EditSessionTest : public EditingTest {
   void SetUp() override {
     EditingTest::SetUp();
     RunCommands().clear();
-    for (const FourCC code : {MakeCode("ARED"), MakeCode("XTKM")}) {
+    for (const FourCC code : {kArrangeEditorCode, kKeyboardMapperCode}) {
       SetUserFuncAction(code, [](FourCC own) { RunCommands().push_back(own); });
     }
     song_ = MakeComposition(kSongComposition, "Song");
@@ -317,7 +318,7 @@ TEST_F(EditSessionTest, APartOfTheKeyboardMapGoesBackToTheKeyboardMapper) {
   TheEditModule().editedPart = &keyPart;
   Host(kKeyEditorCode);
   CloseSequenceEditor(kCloseKeep);
-  EXPECT_EQ(RunCommands(), std::vector<FourCC>{MakeCode("XTKM")});
+  EXPECT_EQ(RunCommands(), std::vector<FourCC>{kKeyboardMapperCode});
   SetPartSequence(&keyPart, nullptr);
 }
 
@@ -344,9 +345,9 @@ TEST_F(EditSessionTest, TheModuleReservesItsStripColdAndKeepsTheWindowConsistent
   TheEditSession().windowEnd = 5;
   EXPECT_EQ(InitEditSessionModule(MakeCode("HOT!")), Outcome::Done);
   EXPECT_EQ(TheEditSession().windowEnd, TheEditSession().windowStart + TheEditSession().windowBeats * kTicksPerBeat);
-  EXPECT_NE(UserFuncActionOf(MakeCode("EDJP")), nullptr) << "the Edit menu's commands are installed";
-  EXPECT_NE(UserFuncActionOf(MakeCode("EDZO")), nullptr);
-  EXPECT_NE(UserFuncActionOf(MakeCode("EDFP")), nullptr);
+  EXPECT_NE(UserFuncActionOf(kJumpToPositionCode), nullptr) << "the Edit menu's commands are installed";
+  EXPECT_NE(UserFuncActionOf(kZoomOutCode), nullptr);
+  EXPECT_NE(UserFuncActionOf(kFollowPositionCode), nullptr);
 }
 
 TEST_F(EditSessionTest, TheWindowAlwaysEndsItsBeatsAfterItsStart) {

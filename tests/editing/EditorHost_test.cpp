@@ -57,10 +57,10 @@ class SessionEditor : public Iactor {
       StampLaneBackground(LaneToY(lane), s.lanes.left, s.laneHeight - 1, s.lanes.width);
     }
     DrawNotes(s);
-    DrawLaneFiller('E');
+    DrawLaneFiller(FillerColumn::kLanes);
     EndIactorDraw(*this);
     ClearRedrawFlags();
-    DrawSongPosition(s, -1);  // the whole window was drawn: the line comes anew
+    DrawSongPosition(s, SongPositionLine::kForget);  // the whole window was drawn: the line comes anew
     return 0;
   }
   // What the Key Editor leaves to the session: time-bar clicks, arrow
@@ -145,7 +145,7 @@ class EditorHostTest : public BigScreenTest {
     SetIactorSize(editor_, height, width);
     OpenIactor(editor_, &host_, 20, 20);
     EditSession& s = TheEditSession();
-    LayoutEditorAreas(kEditorAreas, 0, 0, height, width);
+    LayoutEditorAreas(AreasKind::kSequenceEditor, 0, 0, height, width);
     SetShownEventTypes(s, {kNoteEvent});
     UpdateEventVisibility(s);  // fits the window before the scroll bars show it
     LayoutCornerButtons(editor_, {{"Options", MakeCode("XTRA")}});
@@ -179,7 +179,7 @@ TEST_F(EditorHostTest, AKeyEditorOnTheSessionShowsItsAreasTimeBarLanesAndPositio
   EXPECT_EQ(s.vScrollBar.viewStart, editor_.firstKey);
   Show();
   PublishPositions(2 * kHostBar + 480, 2 * kHostBar + 480, 0);
-  DrawSongPosition(TheEditSession(), 1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kDraw);
   const std::int32_t lineX = 20 + TimeToX(2 * kHostBar + 480);
   EXPECT_EQ(ThePositionLine().x, TimeToX(2 * kHostBar + 480));
   EXPECT_EQ(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "the line is on the screen";
@@ -188,17 +188,17 @@ TEST_F(EditorHostTest, AKeyEditorOnTheSessionShowsItsAreasTimeBarLanesAndPositio
   // Long past the refresh time, a still line on an untouched screen sends nothing.
   const std::uint32_t sent = ScreenTransferCount();
   ThePositionLine().time -= 1000;
-  DrawSongPosition(TheEditSession(), 1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kDraw);
   EXPECT_EQ(ScreenTransferCount(), sent);
   // The screen recomposed over it: the next refresh brings it back.
   RedrawScreenArea(20, 20, 200, 400);
   EXPECT_NE(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "drawn over";
   ThePositionLine().time -= 1000;
-  DrawSongPosition(TheEditSession(), 1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kDraw);
   EXPECT_EQ(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "drawn again";
 
   PublishPositions(6 * kHostBar, 6 * kHostBar, 0);  // past the part: no line
-  DrawSongPosition(TheEditSession(), 1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kDraw);
   EXPECT_EQ(ThePositionLine().x, -1);
   EXPECT_NE(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "erased by recomposing";
 }

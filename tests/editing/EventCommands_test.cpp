@@ -5,6 +5,7 @@
 #include "EditingFixture.h"
 #include "editing/events/EventCommands.h"
 #include "editing/session/RedrawRequests.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Clipboards.h"
 #include "model/objects/Undo.h"
 
@@ -149,11 +150,11 @@ TEST_F(EventCommandsTest, SelectionCommandsAreUserFunctions) {
   InstallEditingUserFuncActions();
   Add(0, 48, false);
   Add(480, 50, false);
-  EXPECT_EQ(DoUserFunc(MakeCode("EDSA")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSelectAllCode), Outcome::Done);
   EXPECT_TRUE(SequenceHasSelection(sequence_));
-  EXPECT_EQ(DoUserFunc(MakeCode("EDSN")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSelectNoneCode), Outcome::Done);
   EXPECT_FALSE(SequenceHasSelection(sequence_));
-  EXPECT_EQ(DoUserFunc(MakeCode("EDSI")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSelectInvertCode), Outcome::Done);
   EXPECT_TRUE(sequence_->events->Next()->IsSelected());
 }
 

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "FunctionFixture.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 #include "model/objects/MidiWords.h"
 
@@ -73,7 +74,7 @@ TEST_F(EventCountTest, DeleteDoublesFromTheMenuReportsEachSequence) {
   AddEvent(sequence, kNoteEvent, 960, MidiWord(0x90, 60, 64));
   SelectedPartOf(sequence, 0);
   SelectedPartOf(MakeSequence("Clean", 3840), 3840, 1);
-  EXPECT_EQ(DoUserFunc(MakeCode("SQDD")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kDeleteDoublesCode), Outcome::Done);
   EXPECT_EQ(Positions(sequence), (std::vector<Ticks>{480, 960}));
   EXPECT_EQ(Values(sequence, 2), (std::vector<int>{100, 64}));
   EXPECT_TRUE(ShowedMessage("Drums -> 1 events deleted"));

@@ -5,6 +5,7 @@
 #include "FunctionDialogFixture.h"
 #include "editing/events/LogicalSelector.h"
 #include "editing/functions/SequenceLength.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 #include "model/objects/Undo.h"
 #include "shell/commands/FastKeyEvents.h"
@@ -55,7 +56,7 @@ TEST_F(FunctionDialogsTest, RepeatEchoFillTakesItsOptionsFromTheDialog) {
     SetUpdaterValue(*FieldLabelled(&dialog, "Value 2"), -20);
     QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
   });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQRP")), Outcome::Done);
+  ASSERT_EQ(DoUserFunc(kRepeatEchoFillCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(Positions(), (std::vector<Ticks>{0, 480, 960, 1440}));
   std::vector<int> velocities;
@@ -68,14 +69,14 @@ TEST_F(FunctionDialogsTest, FillingAnEndlessSequenceIsRefusedAndCancelChangesNot
   AddNote(0, 60);
   sequence_->length = kEndless;
   WhenDialog([](FramedUpdate& dialog) { QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode)); });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQRP")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kRepeatEchoFillCode), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "Cannot fill non-loop sequence Seq");
   EXPECT_EQ(Positions(), std::vector<Ticks>{0});
 
   sequence_->length = 3840;
   TakeUndoSnapshot(project_, sequence_, false, "Before");
   WhenDialog([](FramedUpdate&) { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQRP")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kRepeatEchoFillCode), Outcome::Done);
   EXPECT_EQ(Positions(), std::vector<Ticks>{0});
   EXPECT_STREQ(project_->undo.text, "Before") << "Cancel leaves the undo as it was";
 }
@@ -93,7 +94,7 @@ TEST_F(FunctionDialogsTest, KeyReplacerGivesTheNotesThePlayedChordUntilAKeyEndsI
     PlayNote(60, 0);  // released: the chord stays assigned
   });
   Idle().push_back([] { QueueKeyDown('x', 0, 0, 0, 0); });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQKR")), Outcome::Done);
+  ASSERT_EQ(DoUserFunc(kKeyReplacerCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(Keys(), (std::vector<int>{60, 67, 60, 67}));
   EXPECT_STREQ(project_->undo.text, "Key Replacer");
@@ -106,10 +107,10 @@ TEST_F(FunctionDialogsTest, KeyReplacerLetsTransportKeysThroughAndEndsOnAnyOther
   SetCurrentPart(part_, false);
   FastKeysTable = fastKeys_.data();
   ClearFastKeys();
-  CodeOfKeyAlone('s') = MakeCode("CTST");
-  CodeOfKeyAlone('d') = MakeCode("SQCR");  // Duplicate: would give the part another sequence
+  CodeOfKeyAlone('s') = kStopCode;
+  CodeOfKeyAlone('d') = kDuplicateSequenceCode;  // Duplicate: would give the part another sequence
   StopsRun() = 0;
-  SetUserFuncAction(MakeCode("CTST"), [](FourCC) { ++StopsRun(); });
+  SetUserFuncAction(kStopCode, [](FourCC) { ++StopsRun(); });
   TheKeyFunctionOptions().replacerMode = kReplaceCorresponding;
   WhenDialog([](FramedUpdate&) { QueueKeyDown(kKeyReturn, 0, 0, 0, 0); });
   WhenNoDialog([] { QueueKeyDown('s', 0, 0, 0, 0); });
@@ -118,7 +119,7 @@ TEST_F(FunctionDialogsTest, KeyReplacerLetsTransportKeysThroughAndEndsOnAnyOther
     PlayNote(48, 90);
   });
   Idle().push_back([] { QueueKeyDown('d', 0, 0, 0, 0); });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQKR")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kKeyReplacerCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(StopsRun(), 1) << "the stop key ran its command and the loop went on";
   EXPECT_EQ(part_->sequence, sequence_) << "the other key ended the loop without running its command";
@@ -133,7 +134,7 @@ TEST_F(FunctionDialogsTest, KeyReplacerEndsOnARequestToQuitAndLeavesItForTheMain
     PlayNote(64, 90);
     QueueSystemEvent(kQuit);
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQKR")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kKeyReplacerCode), Outcome::Done);
   EXPECT_EQ(Keys(), std::vector<int>{64});
   const InputEvent* left = NextQueuedEvent();
   ASSERT_NE(left, nullptr);
@@ -151,7 +152,7 @@ TEST_F(FunctionDialogsTest, GlobalLogicalCancelledLeavesEveryEventInRangeAndUnse
     if (ReadyFrontFrame() == nullptr) return;
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQGL")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kGlobalLogicalCode), Outcome::Done);
   for (const Event* e : {sequence_->events, far}) {
     EXPECT_EQ(e->flags & (kSelected | kInRange), kInRange);
   }
@@ -172,7 +173,7 @@ TEST_F(FunctionDialogsTest, GlobalLogicalSelectsOverEverySequence) {
       QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
     }
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQGL")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kGlobalLogicalCode), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "3 events selected");
   EXPECT_EQ(other->LastEvent()->flags & kSelected, 0) << "the tempo event";
 }
@@ -194,7 +195,7 @@ TEST_F(FunctionDialogsTest, CheckSysexEventsListsTheFaultsInAWindow) {
     SaveEditingPicture("sysex-errors", *frame);
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQSX")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kCheckSysexEventsCode), Outcome::Done);
   EXPECT_EQ(title, "Sysex Errors");
   EXPECT_TRUE(Idle().empty());
 }
@@ -217,7 +218,7 @@ TEST_F(FunctionDialogsTest, MakeCycleIntoAnotherSequenceAsksBeforeItOverwrites) 
   };
   chooseTarget();
   ScriptAnswers({1});  // "Overwrite Target ?" No
-  EXPECT_EQ(DoUserFunc(MakeCode("SQMI")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMakeCycleIntoCode), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "Overwrite Target ?");
   ASSERT_NE(target->events, nullptr);
   EXPECT_EQ(target->events->position, 5) << "the target keeps its events";
@@ -225,7 +226,7 @@ TEST_F(FunctionDialogsTest, MakeCycleIntoAnotherSequenceAsksBeforeItOverwrites) 
 
   chooseTarget();
   ScriptAnswers({0});  // Yes
-  EXPECT_EQ(DoUserFunc(MakeCode("SQMI")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMakeCycleIntoCode), Outcome::Done);
   std::vector<Ticks> positions;
   for (const Event* e = target->events; e != nullptr; e = e->Next()) positions.push_back(e->position);
   EXPECT_EQ(positions, (std::vector<Ticks>{0, 480}));
@@ -298,7 +299,7 @@ TEST_F(FunctionDialogsTest, LengthFromTheMenuIsTakenBackByOneUndo) {
       QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
     });
     ScriptAnswers({c.how});
-    ASSERT_EQ(DoUserFunc(MakeCode("SQLN")), Outcome::Done);
+    ASSERT_EQ(DoUserFunc(kSequenceLengthCode), Outcome::Done);
     EXPECT_TRUE(Idle().empty());
     EXPECT_EQ(ScriptedAnswersLeft(), 0);
     EXPECT_EQ(sequence_->length, c.length);
@@ -328,14 +329,14 @@ TEST_F(FunctionDialogsTest, EachCommandWithADialogIsTakenBackByOneUndo) {
     FourCC code;
     Answers fields;  // label, value
   } commands[] = {
-      {"Quantize", MakeCode("SQQT"), {{"Q Factor", 50}}},
-      {"Rotate", MakeCode("SQRO"), {{"Rotate-factor", 480}}},
-      {"Insert time", MakeCode("SQIT"), {{"Start time", 0}, {"Length", 480}}},
-      {"Delete time", MakeCode("SQDT"), {{"Start time", 0}, {"Length", 480}}},
-      {"Change type", MakeCode("SQCT"), {{"New Type", kPolyPressureEvent}}},
-      {"Legato", MakeCode("SQLL"), {{"Overlap", 10}}},
-      {"Note-off at", MakeCode("SQNF"), {{"Note-off at", 3000}}},
-      {"Repeat/Echo/Fill", MakeCode("SQRP"), {{"Interval", 480}, {"Count", 2}}},
+      {"Quantize", kQuantizeCode, {{"Q Factor", 50}}},
+      {"Rotate", kRotateCode, {{"Rotate-factor", 480}}},
+      {"Insert time", kInsertTimeCode, {{"Start time", 0}, {"Length", 480}}},
+      {"Delete time", kDeleteTimeCode, {{"Start time", 0}, {"Length", 480}}},
+      {"Change type", kChangeTypeCode, {{"New Type", kPolyPressureEvent}}},
+      {"Legato", kLegatoLengthCode, {{"Overlap", 10}}},
+      {"Note-off at", kNoteOffAtCode, {{"Note-off at", 3000}}},
+      {"Repeat/Echo/Fill", kRepeatEchoFillCode, {{"Interval", 480}, {"Count", 2}}},
   };
   for (const Ticks at : {130, 700, 2000}) AddNote(at, 60 + at % 7);
   for (const auto& c : commands) {
@@ -366,7 +367,7 @@ TEST_F(FunctionDialogsTest, TheExtractorOffersNewPartsOnlyInThePlayingCompositio
     SaveEditingPicture("extractor-dialog", dialog);
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("SQEX")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kExtractorCode), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "Created 1 new sequences");
   int parts = 0;
   for (const Part* p = song_->parts; p != nullptr; p = p->Next()) ++parts;

@@ -10,6 +10,7 @@
 #include "editing/functions/FunctionEvents.h"
 #include "editing/session/RedrawRequests.h"
 #include "kernel/messages/Errors.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 #include "model/objects/ModelSeams.h"
 #include "editing/functions/SequenceLength.h"
@@ -59,7 +60,7 @@ TEST_F(FunctionFrameTest, ASequenceOfTwoSelectedPartsIsProcessedOnce) {
 TEST_F(FunctionFrameTest, OneSnapshotNamedAfterTheCommandUndoesEverySequence) {
   Part* first = SelectedPart({130});
   Part* second = SelectedPart({370});
-  EXPECT_EQ(DoUserFunc(MakeCode("SQQN")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kQuantizeNotesCode), Outcome::Done);
   EXPECT_EQ(Positions(first->sequence), std::vector<Ticks>{240});
   EXPECT_EQ(Positions(second->sequence), std::vector<Ticks>{480});
   Undo(project());
@@ -71,7 +72,7 @@ TEST_F(FunctionFrameTest, WithoutSelectedPartsTheUndoIsDroppedAndNothingChanges)
   Part* part = SelectedPart({130});
   part->flags &= static_cast<std::uint16_t>(~kSelected);
   TakeUndoSnapshot(project(), part->sequence, false, "Before");
-  EXPECT_EQ(DoUserFunc(MakeCode("SQQN")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kQuantizeNotesCode), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), std::vector<Ticks>{130});
   EXPECT_EQ(project()->undo.text[0], '\0');
   EXPECT_NE(TheEditModule().redrawWord & kRedrawLanes, 0u);
@@ -269,7 +270,7 @@ TEST_F(FunctionFrameTest, DuplicateGivesEachSelectedPartItsOwnCopy) {
   AddNote(shared, 100, 60);
   Part* parts[] = {SelectedPartOf(shared, 0, 0), SelectedPartOf(shared, 0, 1), SelectedPartOf(shared, 0, 2)};
   Part* other = AddPart(song_, shared, 3, 0, 3840);
-  ASSERT_EQ(DoUserFunc(MakeCode("SQCR")), Outcome::Done);
+  ASSERT_EQ(DoUserFunc(kDuplicateSequenceCode), Outcome::Done);
   std::vector<int> duplicates;
   for (Part* part : parts) {
     EXPECT_NE(part->sequence, shared);

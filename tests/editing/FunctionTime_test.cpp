@@ -5,6 +5,7 @@
 
 #include "FunctionFixture.h"
 #include "kernel/bytes/FourCC.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 
 namespace velto::test {
@@ -38,7 +39,7 @@ TEST_F(FunctionTimeTest, QuantizeNotesFromTheMenuWorksOnSelectedPartsWithOneUndo
   Sequence* other = MakeSequence("Other", 3840);
   AddNote(other, 130, 60);
   AddPart(song_, other, 1, 0, 3840);  // not selected
-  ASSERT_EQ(DoUserFunc(MakeCode("SQQN")), Outcome::Done);
+  ASSERT_EQ(DoUserFunc(kQuantizeNotesCode), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), (std::vector<Ticks>{240, 480}));
   EXPECT_EQ(Positions(other), std::vector<Ticks>{130});
   EXPECT_STREQ(project()->undo.text, "Quantize Notes");
@@ -52,7 +53,7 @@ TEST_F(FunctionTimeTest, QuantizeTwiceAtHalfAddsTheShiftsAndOneUndoQuantizeResto
   QuantizeSequence(part->sequence, kNoteEvent, 50, project()->grid);
   EXPECT_EQ(Positions(part->sequence), std::vector<Ticks>{212});
   EXPECT_EQ(Shifts(part->sequence), std::vector<int>{-82});
-  EXPECT_EQ(DoUserFunc(MakeCode("SQUQ")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kUndoQuantizeCode), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), std::vector<Ticks>{130});
   EXPECT_EQ(Shifts(part->sequence), std::vector<int>{0});
 }
@@ -90,9 +91,9 @@ TEST_F(FunctionTimeTest, UndoQuantizeNeverGoesBeforeTheStart) {
 TEST_F(FunctionTimeTest, FixQuantizeClearsTheShiftAndMovesNothing) {
   Part* part = SelectedPart({130});
   QuantizeSequence(part->sequence, kNoteEvent, 100, project()->grid);
-  EXPECT_EQ(DoUserFunc(MakeCode("SQFQ")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kFixQuantizeCode), Outcome::Done);
   EXPECT_EQ(Shifts(part->sequence), std::vector<int>{0});
-  EXPECT_EQ(DoUserFunc(MakeCode("SQUQ")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kUndoQuantizeCode), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), std::vector<Ticks>{240});
 }
 

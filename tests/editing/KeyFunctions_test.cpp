@@ -4,6 +4,7 @@
 #include <random>
 
 #include "FunctionFixture.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Clipboards.h"
 #include "model/objects/Event.h"
 
@@ -150,7 +151,7 @@ TEST_F(KeyFunctionsTest, SubstitutePastTheLoopEndMakesTheSequenceEndless) {
 TEST_F(KeyFunctionsTest, SubstituteWithoutClipboardNotesRefusesAndKeepsTheNotes) {
   Part* part = SelectedPartOf(NotesSequence({{0, 62}, {960, 65}}), 0);
   AddEvent(&EventClipboard(), kControllerEvent, 0, MidiWord(0xB0, 7, 1));
-  EXPECT_EQ(DoUserFunc(MakeCode("SQSB")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSubstituteCode), Outcome::Done);
   EXPECT_EQ(Keys(part->sequence), (std::vector<int>{62, 65}));
   EXPECT_TRUE(ShowedMessage("No notes in the clipboard to substitute with"));
   EXPECT_FALSE(ShowedMessage("Substitute with clipboard Notes ?")) << "nothing to ask";
@@ -161,10 +162,10 @@ TEST_F(KeyFunctionsTest, SubstituteFromTheMenuAsksFirstAndUndoesInOne) {
   AddNote(&EventClipboard(), 0, 60);
   AddNote(&EventClipboard(), 0, 64);
   QuestionAnswer() = 1;  // No
-  EXPECT_EQ(DoUserFunc(MakeCode("SQSB")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSubstituteCode), Outcome::Done);
   EXPECT_EQ(Keys(part->sequence), std::vector<int>{62});
   QuestionAnswer() = 0;  // Yes
-  EXPECT_EQ(DoUserFunc(MakeCode("SQSB")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSubstituteCode), Outcome::Done);
   EXPECT_EQ(Keys(part->sequence), (std::vector<int>{60, 64}));
   EXPECT_STREQ(project()->undo.text, "Substitute");
   Undo(project());

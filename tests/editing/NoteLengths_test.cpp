@@ -4,6 +4,7 @@
 
 #include "FunctionFixture.h"
 #include "editing/session/EditSession.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 
 namespace velto::test {
@@ -81,7 +82,7 @@ TEST_F(NoteLengthsTest, QuantizeLengthFromTheMenuUndoesInOne) {
   project()->grid = BuiltInGrid(kQuarterNotes);
   Part* part = SelectedPart({100});
   part->sequence->events->length = 700;
-  EXPECT_EQ(DoUserFunc(MakeCode("SQQL")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kQuantizeLengthCode), Outcome::Done);
   EXPECT_EQ(Lengths(part->sequence), std::vector<int>{860});
   EXPECT_STREQ(project()->undo.text, "Quantize Length");
   Undo(project());

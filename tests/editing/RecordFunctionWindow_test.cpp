@@ -11,6 +11,7 @@
 #include "editing/record/RecordFunctionWindow.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/Event.h"
 #include "model/objects/Grids.h"
@@ -151,7 +152,7 @@ TEST_F(RecordFunctionWindowTest, SteppedRecordPlacesScriptedNotesAndOkHandsThemO
     QueueClickOn(*ButtonWithCode(&window, kOkButtonCode));
   });
   AnswerNextDialog(true);  // the take's "New Sequence"
-  ASSERT_EQ(DoUserFunc(MakeCode("CTRS")), Outcome::Done);
+  ASSERT_EQ(DoUserFunc(kRecordSteppedCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(RecordMode.load(), kRecordOff);
   EXPECT_EQ(CurrentRecordFunctionWindow(), nullptr);
@@ -180,7 +181,7 @@ TEST_F(RecordFunctionWindowTest, AClickAsksForTheStepAndCancelStillHandsOver) {
   });
   WhenRecorded(1, [](RecordFunctionWindow& window) { QueueClickOn(*ButtonWithCode(&window, kCancelButtonCode)); });
   AnswerNextDialog(true);
-  EXPECT_EQ(DoUserFunc(MakeCode("CTRS")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kRecordSteppedCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   const Part* take = TakenPart();
   ASSERT_NE(take, nullptr) << "Cancel closes like OK";
@@ -209,7 +210,7 @@ TEST_F(RecordFunctionWindowTest, RecordOnACyclingSongStartsCycledRecordWhenAutoC
       opened = std::string(window.frameTitle.data()) == "Cycled Record";
       QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
     });
-    EXPECT_EQ(DoUserFunc(MakeCode("CTR!")), Outcome::Done);
+    EXPECT_EQ(DoUserFunc(kRecordCode), Outcome::Done);
     EXPECT_EQ(opened, c.window);
     if (!c.window) {
       EXPECT_EQ(RecordMode.load(), kRecordMidi) << "a linear recording runs instead";
@@ -268,7 +269,7 @@ TEST_F(RecordFunctionWindowTest, CycledRecordClearsTheKeyPlayedUnlessEscEndsTheW
       QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
     });
     AnswerNextDialog(true);
-    EXPECT_EQ(DoUserFunc(MakeCode("CTRC")), Outcome::Done);
+    EXPECT_EQ(DoUserFunc(kRecordCycledCode), Outcome::Done);
     EXPECT_TRUE(Idle().empty());
     ThePlayer().playing.store(0);
     const Part* take = TakenPart();

@@ -149,7 +149,7 @@ TEST_F(RecordTakeTest, ACancelledLengthDialogFoldsInsteadOfAskingAgain) {
 // sequence's length, the overwritten events or the new part; a second Undo
 // brings the take back. Parts undo while the arrangement is shown.
 TEST_F(RecordTakeTest, UndoTakesTheWholeTakeBackAndASecondUndoBringsItBack) {
-  TheModelSeams().gui.structureFrameClient = [] { return kArrangementClient; };
+  TheModelSeams().gui.structureFrameClient = [] { return kArrangeEditorCode; };
   const struct {
     const char* name;
     std::vector<int> answers;  // where the take goes, then "Adapt length", then how

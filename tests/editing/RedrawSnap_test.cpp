@@ -26,25 +26,29 @@ class RedrawTest : public EditingTest {
 };
 
 TEST_F(RedrawTest, ARequestAppliesOnlyWhereItsKindSays) {
+  constexpr RedrawWhile kArrangement = RedrawWhile::kArrangementHosted;
+  constexpr RedrawWhile kOther = RedrawWhile::kOtherHosted;
+  constexpr RedrawWhile kAlways = RedrawWhile::kAlways;
   struct Case {
     FourCC hosted;
-    char kind;
+    RedrawWhile when;
     bool applies;
   };
   const Case cases[] = {
-      {kArrangeEditorCode, 'A', true}, {kArrangeEditorCode, 'E', false}, {kArrangeEditorCode, '*', true},
-      {kKeyEditorCode, 'A', false},    {kKeyEditorCode, 'E', true},      {kNothing, 'E', true},
-      {kNothing, 'A', false},          {kListEditorCode, '*', true},     {kKeyEditorCode, 'x', false},
+      {kArrangeEditorCode, kArrangement, true}, {kArrangeEditorCode, kOther, false},
+      {kArrangeEditorCode, kAlways, true},      {kKeyEditorCode, kArrangement, false},
+      {kKeyEditorCode, kOther, true},           {kNothing, kOther, true},
+      {kNothing, kArrangement, false},          {kListEditorCode, kAlways, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " host " << c.hosted);
+    SCOPED_TRACE(testing::Message() << "kind " << static_cast<char>(c.when) << " host " << c.hosted);
     Host(c.hosted);
     ClearRedrawFlags();
-    RedrawLanes(c.kind, 5);
+    RedrawLanes(c.when, 5);
     EXPECT_EQ(Word(), c.applies ? 0x1000u : 0u);
     EXPECT_EQ(FlaggedLanes(), c.applies ? 1 : 0);
     ClearRedrawFlags();
-    RedrawEditor(c.kind);
+    RedrawEditor(c.when);
     EXPECT_EQ(Word(), c.applies ? 0xFFFFu : 0u);
     EXPECT_EQ(FlaggedLanes(), c.applies ? 128 : 0);
   }
@@ -52,17 +56,17 @@ TEST_F(RedrawTest, ARequestAppliesOnlyWhereItsKindSays) {
 
 TEST_F(RedrawTest, HeadersLanesAndTheTimeBarHaveTheirOwnBitsAndOneSetOfLaneFlags) {
   Host(kKeyEditorCode);
-  RedrawTimeBar('*');
+  RedrawTimeBar(RedrawWhile::kAlways);
   EXPECT_EQ(Word(), 0x4000u);
-  RedrawLaneHeaders('*', 3);
-  RedrawLanes('*', 3);
+  RedrawLaneHeaders(RedrawWhile::kAlways, 3);
+  RedrawLanes(RedrawWhile::kAlways, 3);
   EXPECT_EQ(Word(), 0x7000u);
   EXPECT_EQ(FlaggedLanes(), 1);
-  RedrawLaneHeaders('*', -1);
+  RedrawLaneHeaders(RedrawWhile::kAlways, -1);
   EXPECT_EQ(FlaggedLanes(), 128);
   ClearRedrawFlags();
-  RedrawLanes('*', 128);
-  RedrawLanes('*', -2);
+  RedrawLanes(RedrawWhile::kAlways, 128);
+  RedrawLanes(RedrawWhile::kAlways, -2);
   EXPECT_EQ(FlaggedLanes(), 0) << "lanes outside 0..127 flag nothing";
   ClearRedrawFlags();
   EXPECT_EQ(Word(), 0u);

@@ -10,6 +10,7 @@
 #include "editing/session/SongPosition.h"
 #include "editing/session/SoundFocus.h"
 #include "gui/events/InputEvent.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Grids.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Program.h"
@@ -236,24 +237,24 @@ TEST_F(SongPositionTest, AKeyOfAProgramWithAPatchPerKeyMakesThatPatchCurrent) {
   program->zones[60].destination = MakePlayerId(kPatchKind, snare->word);
   static std::vector<FourCC> opened;
   opened.clear();
-  for (const FourCC code : {MakeCode("SDOE"), MakeCode("SDAE")}) {
+  for (const FourCC code : {kProgramEditorCode, kPatchEditorCode}) {
     SetUserFuncAction(code, [](FourCC own) { opened.push_back(own); });
   }
-  SoundFrameHost().editorCode = MakeCode("SDAE");  // the Patch Editor is shown
+  SoundFrameHost().editorCode = kPatchEditorCode;  // the Patch Editor is shown
   EXPECT_EQ(MakeSoundCurrent(MakePlayerId(kProgramKind, program->word), 60, true), -1);
   EXPECT_EQ(EditedProgram(), program);
   EXPECT_EQ(EditedPatch(), snare);
   EXPECT_TRUE(opened.empty()) << "the Patch Editor already shows it";
   SoundFrameHost().editorCode = 0;
   MakeSoundCurrent(MakePlayerId(kProgramKind, program->word), 60, true);
-  EXPECT_EQ(opened, std::vector<FourCC>{MakeCode("SDOE")});
+  EXPECT_EQ(opened, std::vector<FourCC>{kProgramEditorCode});
   SoundFrameHost() = {};
 }
 
 TEST_F(SongPositionTest, MakingASoundCurrentDoesNotReenterItself) {
   static int calls = 0;
   calls = 0;
-  SetUserFuncAction(MakeCode("SDMM"), [](FourCC) {
+  SetUserFuncAction(kMidiMixingDeskCode, [](FourCC) {
     ++calls;
     EXPECT_EQ(MakeSoundCurrent(MakePlayerId(kMidiPlayerKind, 0), -1, true), 0) << "called again from inside";
   });

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "FunctionFixture.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 #include "model/objects/PlayerId.h"
 
@@ -50,7 +51,7 @@ TEST_F(WholeSequenceTest, MakeCyclePlaysTheLoopBetweenTheLocatorsIntoItsSequence
   song_->rightLocator = 3 * 3840;
   RecomputeCompositionCursors(song_);
   Part* part = SelectedPart({0}, 3840, 0);
-  EXPECT_EQ(DoUserFunc(MakeCode("SQM!")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMakeCycleCode), Outcome::Done);
   EXPECT_EQ(part->sequence->length, 7680);
   EXPECT_EQ(Positions(part->sequence), (std::vector<Ticks>{0, 3840}));
   EXPECT_EQ(part->start, 0) << "the part keeps its place";
@@ -78,10 +79,10 @@ TEST_F(WholeSequenceTest, MakeCycleOfASequenceThatCannotLoopTakesOnePass) {
 TEST_F(WholeSequenceTest, MakeCycleWithoutARightLocatorOrACycleLengthChangesNothing) {
   Part* part = SelectedPart({0, 480});
   song_->rightLocator = kEndless;
-  EXPECT_EQ(DoUserFunc(MakeCode("SQM!")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMakeCycleCode), Outcome::Done);
   song_->leftLocator = song_->rightLocator = 3840;
   RecomputeCompositionCursors(song_);
-  EXPECT_EQ(DoUserFunc(MakeCode("SQM!")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMakeCycleCode), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), (std::vector<Ticks>{0, 480}));
   EXPECT_EQ(part->sequence->length, 3840);
   EXPECT_TRUE(ShowedMessage("The cycle has no length"));
@@ -103,17 +104,17 @@ TEST_F(WholeSequenceTest, CheckSysexEventsReportsSoundMessagesBriefly) {
   for (Ticks p : {0, 480, 960}) AddSysex(sequence, p, {0xF0, 0x43, 0x10, 0x4C, 0xF7});
   SelectedPartOf(sequence, 0);
   SelectedPartOf(MakeSequence("Quiet", 3840), 0, 1);
-  EXPECT_EQ(DoUserFunc(MakeCode("SQSX")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kCheckSysexEventsCode), Outcome::Done);
   EXPECT_TRUE(ShowedMessage("Checked 3 sysex events : Everything OK"));
   Messages().clear();
   sequence->parts->flags &= static_cast<std::uint16_t>(~kSelected);
-  EXPECT_EQ(DoUserFunc(MakeCode("SQSX")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kCheckSysexEventsCode), Outcome::Done);
   EXPECT_TRUE(Messages().empty()) << "without sysex events nothing is shown";
 }
 
 TEST_F(WholeSequenceTest, MatchToCurrentGridAddsTheGridAndUndoesInOne) {
   Part* part = SelectedPart({0}, 960);
-  EXPECT_EQ(DoUserFunc(MakeCode("SQMG")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMatchToCurrentGridCode), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), (std::vector<Ticks>{0, 240, 480, 720})) << "the 1/16 grid over one beat";
   EXPECT_STREQ(project()->undo.text, "Match to Current Grid");
   Undo(project());

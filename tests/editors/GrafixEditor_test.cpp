@@ -109,7 +109,7 @@ TEST_F(GrafixEditorTest, ShiftSweepsAnEmptyControllerLaneWithAnEventPerGridPoint
   Open();
   GrafixEditor& w = TheGrafixEditor();
   MakeLaneMask(w.lanes.masks[0], kControllerEvent, EditedPartPlayer(), 1, 1, 0);  // beams 2 wide
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   const std::int32_t y = YOf(0, 64), value = ValueOfRow(y);
   w.autoInsert = false;
   Drag(kToolPencil, y, XOf(0) + 1, y, XOf(kBar) + 1, {-1, 0, 0, 0}, 600);
@@ -430,7 +430,7 @@ TEST_F(GrafixEditorTest, AViewFarIntoALongSequenceLooksAsAWalkFromTheHeadDrawsIt
     w.lanes.masks[0].display = display;
     w.lanes.masks[1].display = display;
     SetTimeWindow(150 * kBar + kSixteenth, 16);
-    RedrawEditor('E');
+    RedrawEditor(RedrawWhile::kOtherHosted);
     w.Draw(0);
     Rect area;
     const std::string name = std::string("grafix-far-") + (display == kDisplayAutoBeams ? "beams" : "curve");
@@ -442,7 +442,7 @@ TEST_F(GrafixEditorTest, AViewFarIntoALongSequenceLooksAsAWalkFromTheHeadDrawsIt
           << "the curve from bar 2 reaches through the window";
     }
     ForgetEventIndex(*riff_);
-    RedrawEditor('E');
+    RedrawEditor(RedrawWhile::kOtherHosted);
     w.Draw(0);
     EXPECT_TRUE(indexed == SaveEditorPicture(w, name + "-walked", area));
     RebuildEventIndex(*riff_);

@@ -392,7 +392,7 @@ TEST_F(KeyEditorTest, AScrollStepMovesThePixelsAndLooksAsIfDrawnAnew) {
   KeyEditor& w = TheKeyEditor();
   SelectObject(riff_->events->Next(), kSelect);
   SetTimeWindow(kBar / 2, 4);  // a bar from its middle: each step a whole number of pixels or not
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   UpdateScreen();  // drawn whole once, as shown
   const EditSession& s = TheEditSession();
   for (const std::int32_t key : {kKeyArrowRight, kKeyArrowRight, kKeyArrowLeft, kKeyArrowDown, kKeyArrowUp}) {
@@ -403,7 +403,7 @@ TEST_F(KeyEditorTest, AScrollStepMovesThePixelsAndLooksAsIfDrawnAnew) {
     EXPECT_TRUE(s.windowStart != start || w.firstLane != first) << "the view moved";
     Rect area;
     const std::vector<ColourWord> moved = SaveWindowPicture("key-editor-scrolled", area);
-    RedrawEditor('E');
+    RedrawEditor(RedrawWhile::kOtherHosted);
     w.Draw(0);
     const std::vector<ColourWord> anew = SaveWindowPicture("key-editor-anew", area);
     UpdateScreen();
@@ -454,7 +454,7 @@ TEST_F(KeyEditorTest, AViewFarIntoALongSequenceShowsTheNotesReachingItFromLongBe
   const KeyEditor& shown = TheKeyEditor();
   ASSERT_TRUE(LaneOfKey(53) >= shown.firstLane && LaneOfKey(40) < shown.lastLane);
   const auto colourAt = [](std::int32_t key) {
-    RedrawEditor('E');
+    RedrawEditor(RedrawWhile::kOtherHosted);
     TheKeyEditor().Draw(0);
     const Canvas* canvas = StructureFrame().FrameCanvas();
     const KeyEditor& w = TheKeyEditor();

@@ -12,6 +12,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/Question.h"
 #include "model/base/NoteName.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Part.h"
@@ -36,7 +37,7 @@ class KeyboardMapperTest : public EditorWindowTest {
   }
   static KeyboardMapperWindow& Window() { return TheKeyboardMapper(); }
   void Open() {
-    EXPECT_EQ(DoUserFunc(MakeCode("XTKM")), Outcome::Done);
+    EXPECT_EQ(DoUserFunc(kKeyboardMapperCode), Outcome::Done);
     ASSERT_TRUE(Window().IsShown());
     UpdateScreen();
   }
@@ -59,7 +60,7 @@ TEST_F(KeyboardMapperTest, OpensFromTheToolsFunctionAndOnlyComesForwardWhenOpenA
   EXPECT_STREQ(Window().frameTitle.data(), "Keyboard Mapping");
   EXPECT_EQ(FocusIactor, &Window());
   const Rect before = Window().Bounds();
-  EXPECT_EQ(DoUserFunc(MakeCode("XTKM")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kKeyboardMapperCode), Outcome::Done);
   EXPECT_TRUE(Window().IsShown());
   EXPECT_EQ(Window().Bounds().top, before.top);
   Press(kKeyEscape);

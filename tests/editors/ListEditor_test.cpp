@@ -20,6 +20,7 @@
 #include "editing/tools/MouseToolBox.h"
 #include "gui/fonts/Font.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
 #include "model/objects/Undo.h"
@@ -182,9 +183,9 @@ TEST_F(ListEditorTest, EverySelectionCommandReachesTheNextRedraw) {
          ClickAt(kToolCross, YOfRow(2), XOfColumn(1), kLeftClick, shift);
        },
        true},
-      {"Select All", false, [] { EXPECT_EQ(DoUserFunc(MakeCode("EDSA")), Outcome::Done); }, true},
-      {"Select Invert", true, [] { EXPECT_EQ(DoUserFunc(MakeCode("EDSI")), Outcome::Done); }, false},
-      {"Select None", true, [] { EXPECT_EQ(DoUserFunc(MakeCode("EDSN")), Outcome::Done); }, false},
+      {"Select All", false, [] { EXPECT_EQ(DoUserFunc(kSelectAllCode), Outcome::Done); }, true},
+      {"Select Invert", true, [] { EXPECT_EQ(DoUserFunc(kSelectInvertCode), Outcome::Done); }, false},
+      {"Select None", true, [] { EXPECT_EQ(DoUserFunc(kSelectNoneCode), Outcome::Done); }, false},
       {"the Logical Selector", false,
        [this] {
          ResetLogicalSelector();
@@ -206,7 +207,7 @@ TEST_F(ListEditorTest, EverySelectionCommandReachesTheNextRedraw) {
     SendEvent(TheListEditor(), kPoll, 0);
     EXPECT_EQ(TheEditModule().filter.onlySelected, c.allSelectedBefore) << "before";
     c.command();
-    RedrawEditor('E');
+    RedrawEditor(RedrawWhile::kOtherHosted);
     SendEvent(TheListEditor(), kPoll, 0);
     EXPECT_EQ(TheEditModule().filter.onlySelected, c.selectedAfter);
     EXPECT_EQ(TheEditSession().footerButtons[0].IsOn(), c.selectedAfter) << "the selection button";
@@ -223,13 +224,13 @@ TEST_F(ListEditorTest, TheRowsFollowTheShownTypesAndThePartsLength) {
   SendEvent(TheListEditor(), kPoll, 0);
   ASSERT_EQ(ShownEventCount(), 8);
   TheEditSession().shownTypes[kControllerEvent] = 0;
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   SendEvent(TheListEditor(), kPoll, 0);
   EXPECT_EQ(ShownEventCount(), 4) << "controllers hidden";
   EXPECT_EQ(NthShownEvent(0)->type, kNoteEvent);
   TheEditSession().shownTypes[kControllerEvent] = 1;
   part_->end = 2 * kBar;  // the part plays the first two bars only
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   SendEvent(TheListEditor(), kPoll, 0);
   EXPECT_EQ(ShownEventCount(), 4) << "the events after the part's end leave the list";
   EXPECT_LT(NthShownEvent(3)->position, 2 * kBar);

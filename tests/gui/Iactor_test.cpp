@@ -119,12 +119,12 @@ TEST_F(IactorTest, WalksVisitChildrenBeforeTheirParent) {
   OpenIactor(a2, &a, 0, 0);
   OpenIactor(b, &frame, 0, 0);
   std::vector<std::string> names;
-  for (Iactor* m = WalkSubtree(frame, '1'); m != nullptr; m = WalkSubtree(frame, 'N')) {
+  for (Iactor* m = WalkSubtree(frame, WalkStep::kFirst); m != nullptr; m = WalkSubtree(frame, WalkStep::kNext)) {
     names.push_back(m == &frame ? "frame" : static_cast<Probe*>(m)->name);
   }
   EXPECT_EQ(names, (Lines{"b", "a2", "a1", "a", "frame"}));
   names.clear();
-  for (Iactor* m = WalkDescendants(a, '1'); m != nullptr; m = WalkDescendants(a, 'N')) {
+  for (Iactor* m = WalkDescendants(a, WalkStep::kFirst); m != nullptr; m = WalkDescendants(a, WalkStep::kNext)) {
     names.push_back(static_cast<Probe*>(m)->name);
   }
   EXPECT_EQ(names, (Lines{"a2", "a1"}));

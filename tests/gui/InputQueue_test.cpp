@@ -232,18 +232,18 @@ TEST_F(InputQueueTest, AMovedCursorOrASlowReleaseEndsTheWait) {
 TEST_F(InputQueueTest, RepeatWaitPacesWhileAKeyIsHeld) {
   SetTestTickStep(1);
   test::HoldCharacterKey('A', true);
-  RepeatWait('I', 'A');
+  RepeatWait(RepeatStep::kStart, 'A');
   std::uint32_t start = TestTicks();
-  RepeatWait('W', 'A');
+  RepeatWait(RepeatStep::kWait, 'A');
   EXPECT_GE(TestTicks() - start, 350u);
   EXPECT_LT(TestTicks() - start, 360u);
   start = TestTicks();
-  RepeatWait('W', 'A');
+  RepeatWait(RepeatStep::kWait, 'A');
   EXPECT_GE(TestTicks() - start, 20u);
   EXPECT_LT(TestTicks() - start, 30u);
   test::HoldCharacterKey('A', false);
   start = TestTicks();
-  RepeatWait('W', 'A');  // nothing held: at once
+  RepeatWait(RepeatStep::kWait, 'A');  // nothing held: at once
   EXPECT_LT(TestTicks() - start, 5u);
 }
 

@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/settings/Settings.h"
+#include "model/base/UserFuncCodes.h"
 #include "support/TestTicks.h"
 
 namespace velto::test {
@@ -124,7 +125,7 @@ TEST_F(CurrentObjectsTest, CurrentPartBecomesTheOnlySelectedOneAndTheFocus) {
   EXPECT_EQ(MidiInputPlayer(false), MakePlayerId(kMidiPlayerKind, 5));  // the first event with a player
 
   TheSoundObjectSeams().shell.focusInSoundFrame = [] { return true; };
-  TheSoundObjectSeams().shell.soundFrameEditor = [] { return MakeCode("SDAE"); };
+  TheSoundObjectSeams().shell.soundFrameEditor = [] { return kPatchEditorCode; };
   SetEditedPatch(NewPatch(project(), true));
   project()->midiInputPlayer = 0;
   MidiInputToFocus();

@@ -23,7 +23,7 @@ class UndoTest : public ModelTest {
     ModelTest::SetUp();
     holds.clear();
     recorder_.emplace(-1);
-    TheModelSeams().gui.structureFrameClient = [] { return kArrangementClient; };
+    TheModelSeams().gui.structureFrameClient = [] { return kArrangeEditorCode; };
   }
   void TearDown() override {
     recorder_.reset();

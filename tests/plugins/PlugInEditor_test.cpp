@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "PlugInEditorFixture.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/MidiWords.h"
 #include "plugins/effects/EffectCatalogue.h"
 #include "plugins/editor/FxOptionsMenu.h"
@@ -303,7 +304,7 @@ TEST_F(PlugInEditorTest, TheInsertEffectsMenuPutsAnEffectIntoASlotAndOpensItsEdi
     RetryLater() = list == nullptr || std::string(list->className.data()) != "AmixPlugChooser";
     if (!RetryLater()) ChooseInPopUp(2 + MenuIndexOf(kEasyDelay));  // below "No Effect" and the heading
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("XTIE")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kInsertEffectsCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   const AudioPlugIn* delay = MixerSlotPlugin(project_, kChannelsSection, 1, 2);
   ASSERT_NE(delay, nullptr);
@@ -319,7 +320,7 @@ TEST_F(PlugInEditorTest, OpeningTheMixingDeskByItsCodeAsksNothing) {
   InstallPlugInEditorActions();
   InstallAudioMixingDeskActions();
   Idle().push_back([] { ChooseInPopUp(0); });
-  EXPECT_EQ(DoUserFunc(MakeCode("SDMD")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kAudioMixingDeskCode), Outcome::Done);
   EXPECT_EQ(Idle().size(), 1u) << "a menu waited for the user";
   Idle().clear();
   CloseFrameClient(SoundFrame());

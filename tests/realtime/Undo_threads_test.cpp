@@ -18,7 +18,7 @@ class UndoThreadsTest : public RealTimeTest {
     RealTimeTest::SetUp();
     RealTimePriority = 0;
     DisableAudio = 1;
-    TheModelSeams().gui.structureFrameClient = [] { return kArrangementClient; };
+    TheModelSeams().gui.structureFrameClient = [] { return kArrangeEditorCode; };
   }
 
   void StartPlaying() {

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "gui/ScriptedHands.h"
 #include "gui/events/InputWatch.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Part.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/recording/Recording.h"
@@ -133,9 +134,9 @@ TEST_F(TransportCommandsTest, WindStepsByABeatOrTheWindowSize) {
 TEST_F(TransportCommandsTest, ForwardWhileTheKeyIsHeld) {
   UseTestTicks(1000);
   SetTestTickStep(1);
-  BindKey(MakeCode("CTFW"), 'F');
+  BindKey(kForwardCode, 'F');
   HoldKeyFor(3);
-  WindWhileHeld('F');
+  WindWhileHeld(WindDirection::kForward);
   EXPECT_EQ(SongPosition(), 3 * 960);
   EXPECT_EQ(WindPosition, -1);
   EXPECT_FALSE(ControlPanel().lit[kPanelForward]);
@@ -145,22 +146,22 @@ TEST_F(TransportCommandsTest, RewindStopsAtTheCompositionStart) {
   UseTestTicks(1000);
   SetTestTickStep(1);
   LocateTo(960);
-  BindKey(MakeCode("CTRW"), 'R');
+  BindKey(kRewindCode, 'R');
   HoldKeyFor(5);
-  WindWhileHeld('R');
+  WindWhileHeld(WindDirection::kRewind);
   EXPECT_EQ(SongPosition(), 0);
 }
 
 TEST_F(TransportCommandsTest, WindingWithoutAHeldKeyLocatesAtOnce) {
   LocateTo(1920);
   HoldKeyFor(5);  // held, but no FastKey is bound to the command
-  WindWhileHeld('F');
+  WindWhileHeld(WindDirection::kForward);
   EXPECT_EQ(SongPosition(), 1920);
 }
 
 TEST_F(TransportCommandsTest, HalfTempoWhileHeldRestoresTheTempo) {
   project()->tempo = 120000;
-  BindKey(MakeCode("CTHT"), 'H');
+  BindKey(kPlayHalfTempoCode, 'H');
   static std::int32_t heardTempo = 0;
   HeldRounds() = 2;
   TheInputWatch().askingKey = [](std::int32_t) {
@@ -198,7 +199,7 @@ TEST_F(TransportCommandsTest, RecordTakesTheKindOfTheStructureFrame) {
   EXPECT_EQ(RecordMode.load(), kRecordMidi);
   ToggleRecord();
   EXPECT_EQ(RecordMode.load(), kRecordOff);
-  StructureFrameHost().editorCode = MakeCode("PLRM");
+  StructureFrameHost().editorCode = kPlayRoomCode;
   ToggleRecord();
   EXPECT_EQ(RecordMode.load(), kRecordJam);
   ToggleRecord();

@@ -267,7 +267,7 @@ TEST_F(DispatcherTest, UndoCommandsWorkOnTheCurrentProject) {
   EXPECT_TRUE(Showed("Undo contains parts ..."));
   EXPECT_EQ(song->parts, nullptr);
   Iactor arrangement;
-  StructureFrameHost() = {kArrangementClient, &arrangement};
+  StructureFrameHost() = {kArrangeEditorCode, &arrangement};
   EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);
   ASSERT_NE(song->parts, nullptr);
   EXPECT_EQ(song->parts->composition, song);

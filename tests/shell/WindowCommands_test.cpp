@@ -10,6 +10,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
 #include "model/base/ModelSettings.h"
+#include "model/base/UserFuncCodes.h"
 #include "realtime/midi/MidiSysex.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/developer/SystemFunx.h"
@@ -139,7 +140,7 @@ TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowItsControllerMappingAndSaves
     }
     QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("YSMP")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMidiPlayersCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(CommandsSeen::titles, (std::vector<std::string>{"MIDI Players", "Controller Mapping"}));
   EXPECT_EQ(players_[2].controllerMap[7], 11);
@@ -148,7 +149,7 @@ TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowItsControllerMappingAndSaves
 }
 
 TEST_F(WindowCommandsTest, TempoControllerOpensBesideTheOtherWindows) {
-  EXPECT_EQ(DoUserFunc(MakeCode("XTTF")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kTempoControllerCode), Outcome::Done);
   TempoControllerWindow& window = TheTempoControllerWindow();
   ASSERT_TRUE(window.IsShown());
   EXPECT_STREQ(window.frameTitle.data(), "Tempo Controller");
@@ -163,19 +164,19 @@ TEST_F(WindowCommandsTest, SetMidiInputPlayerChoosesAndResetsTheOldPlayer) {
   project_->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
   TheSoundObjectSeams().shell.sendAllNotesOff = [](PlayerId player) { CommandsSeen::notesOff.push_back(player); };
   ChooseRow("Bass");
-  EXPECT_EQ(DoUserFunc(MakeCode("CTx1")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSetMidiInputPlayerCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->midiInputPlayer, MakePlayerId(kMidiPlayerKind, 5));
   EXPECT_EQ(CommandsSeen::notesOff, (std::vector<PlayerId>{MakePlayerId(kMidiPlayerKind, 0)}));
 
   ResetOnPlayerChange = 0;
   ChooseRow("No Player");
-  EXPECT_EQ(DoUserFunc(MakeCode("CTx1")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSetMidiInputPlayerCode), Outcome::Done);
   EXPECT_EQ(project_->midiInputPlayer, NoPlayerId);
   EXPECT_EQ(CommandsSeen::notesOff.size(), 1u) << "without the setting the old player is left alone";
 
   EscapeList();  // no choice changes nothing
-  EXPECT_EQ(DoUserFunc(MakeCode("CTx1")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSetMidiInputPlayerCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->midiInputPlayer, NoPlayerId);
   ResetOnPlayerChange = -1;
@@ -192,7 +193,7 @@ TEST_F(WindowCommandsTest, MetronomeAndSyncChooseTheirPlayersInSoundFields) {
     ChooseInSoundField(*player, MakePlayerId(kMidiPlayerKind, 9));
     SavePicture("metronome", dialog);
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("YSCS")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kMetronomeCode), Outcome::Done);
   EXPECT_EQ(project_->metronomeEvent.player, MakePlayerId(kMidiPlayerKind, 9));
   EXPECT_EQ(CommandsSeen::labels, (std::vector<std::string>{"Play Metronome", "Player", "Key", "Velocity", "Count-Off"}));
 
@@ -202,7 +203,7 @@ TEST_F(WindowCommandsTest, MetronomeAndSyncChooseTheirPlayersInSoundFields) {
     ASSERT_NE(sync, nullptr);
     ChooseInSoundField(*sync, MakePlayerId(kMidiPlayerKind, 0));
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("YSSS")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSynchronizationCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->clockPlayer, MakePlayerId(kMidiPlayerKind, 0));
   ASSERT_FALSE(CommandsSeen::labels.empty());
@@ -219,7 +220,7 @@ TEST_F(WindowCommandsTest, MetronomeAndSyncChooseTheirPlayersInSoundFields) {
     ChooseInSoundField(*FieldLabelled(dialog, "Transmit MIDI Sync"), NoPlayerId);
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("YSSS")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(kSynchronizationCode), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->clockPlayer, MakePlayerId(kMidiPlayerKind, 0));
 }

@@ -18,6 +18,7 @@
 #include "gui/screen/RunLoop.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
@@ -275,7 +276,7 @@ TEST_F(RecordAudioTest, TheSampleEditorOpensAfterTheSetupAndBeforeTheInputStarts
   setupsBeforeEditor = -1;
   inputRanBeforeEditor = true;
   TheAudioSetupSeams().runRecordSetup = [](RecordSetupChoices&) { return ++setups, true; };
-  ASSERT_TRUE(SetUserFuncAction(MakeCode("SDWL"), [](FourCC) {
+  ASSERT_TRUE(SetUserFuncAction(kWaveLaboCode, [](FourCC) {
     ++editorOpenings;
     setupsBeforeEditor = setups;
     inputRanBeforeEditor = AudioInputDevice().IsDeviceStarted();

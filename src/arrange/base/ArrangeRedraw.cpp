@@ -5,18 +5,16 @@
 namespace velto {
 namespace {
 
-constexpr char kArrangement = 'A';
-constexpr char kEveryEditor = '*';
 constexpr int kAllLanes = -1;
 
 }  // namespace
 
-void RequestLaneRedraw(int track) { TheModelSeams().gui.redrawLanes(kArrangement, track); }
+void RequestLaneRedraw(int track) { TheModelSeams().gui.redrawLanes(RedrawWhile::kArrangementHosted, track); }
 // The lane redraw of the arrangement includes its header.
 void RequestLaneHeaderRedraw(int track) { RequestLaneRedraw(track); }
 void RequestAllLanesRedraw() { RequestLaneRedraw(kAllLanes); }
-void RequestArrangementRedraw() { TheModelSeams().gui.redrawEditor(kArrangement); }
-void RequestEditorsRedraw() { TheModelSeams().gui.redrawEditor(kEveryEditor); }
+void RequestArrangementRedraw() { TheModelSeams().gui.redrawEditor(RedrawWhile::kArrangementHosted); }
+void RequestEditorsRedraw() { TheModelSeams().gui.redrawEditor(RedrawWhile::kAlways); }
 void MarkPartChanged(Part* part) { TheModelSeams().gui.markObjectChanged(part); }
 
 }  // namespace velto

@@ -28,7 +28,7 @@ void HostComposer(Iactor& window, bool restore, const ComposerSteps& steps) {
     steps.openWidgets();
   }
   SetFrameButton(frame, kArrangeEditorCode);
-  RedrawEditor('*');
+  RedrawEditor(RedrawWhile::kAlways);
 }
 
 std::int32_t CheckComposerComposition(const Iactor& window, const Composition* shown) {

@@ -11,6 +11,7 @@
 #include "gui/skin/SkinResources.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/ModelSeams.h"
@@ -50,7 +51,7 @@ void OfferPopUp(Composition* clicked, Chooser* list) {
       return;
     case kCopyRow:
       // As the menu's command, so that its dialog bears the command's name.
-      RunUserFunc(MakeCode("ARCP"));
+      RunUserFunc(kCopyCompositionCode);
       return;
     case kDeleteRow:
       AskToDelete(clicked);
@@ -106,7 +107,7 @@ void OpenCompositionPoolColumn(Iactor& window, Chooser& list, Button& recordButt
   list.choiceMode = kChooseFast;
   list.fontSize = kMediumFont;
   SetupChooser(list, height - buttonHeight, width, FillCompositionPoolList,
-               static_cast<std::int32_t>(kCompositionListCode));
+               static_cast<std::int32_t>(kSelectPoolCode));
   list.flags &= ~kFocusOnClick;
   OpenIactor(list, &window, 0, 0);
   OpenIactor(recordButton, &window, height - buttonHeight, 0);
@@ -120,7 +121,7 @@ void ToggleJamRecording(Button& recordButton) {
 
 std::int32_t HandleCompositionPoolEvent() {
   const InputEvent event = CurrentEvent;
-  if (event.kind != kChooser || event.words[0] != kCompositionListCode) return kNotHandled;
+  if (event.kind != kChooser || event.words[0] != kSelectPoolCode) return kNotHandled;
   Composition* clicked = ListedComposition(static_cast<std::int32_t>(event.words[1]));
   if (event.subKind == kChosen) {
     if (clicked != nullptr) SwitchTo(clicked);

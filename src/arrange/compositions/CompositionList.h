@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto {
 
@@ -14,8 +15,6 @@ class Chooser;
 class Iactor;
 
 inline constexpr FourCC kRecordJamCode = MakeCode("RECA");
-
-inline constexpr FourCC kCompositionListCode = MakeCode("ARPL");
 
 // For the composers' event handlers: -1 when the current input event was
 // one of their composition list's and was handled, else 0.

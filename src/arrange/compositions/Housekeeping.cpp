@@ -9,6 +9,7 @@
 #include "controls/dialogs/NamingDialogs.h"
 #include "editing/session/RedrawRequests.h"
 #include "gui/events/InputEvent.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Clipboards.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/Composition.h"
@@ -177,7 +178,7 @@ void EditCompositionHeader() {
   }
   TheSoundObjectSeams().shell.clearStructureFrame();
   SetCurrentPart(&composition->initialPart, false);
-  RunUserFunc(MakeCode("SQLE"));
+  RunUserFunc(kListEditorCode);
 }
 
 }  // namespace velto

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "arrange/base/ArrangeRedraw.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
@@ -15,8 +16,8 @@ namespace velto {
 namespace {
 
 constexpr std::array<FourCC, 12> kMuteGroupCodes = {
-    MakeCode("ARM1"), MakeCode("ARM2"), MakeCode("ARM3"), MakeCode("ARM4"), MakeCode("ARM5"), MakeCode("ARM6"),
-    MakeCode("ARM7"), MakeCode("ARM8"), MakeCode("ARM9"), MakeCode("ARMA"), MakeCode("ARMB"), MakeCode("ARMC")};
+    kMuteGroup1Code, kMuteGroup2Code, kMuteGroup3Code, kMuteGroup4Code, kMuteGroup5Code, kMuteGroup6Code,
+    kMuteGroup7Code, kMuteGroup8Code, kMuteGroup9Code, kMuteGroup10Code, kMuteGroup11Code, kMuteGroup12Code};
 // Groups 10 to 12 lie in slots 16 to 18: stored projects hold them there.
 constexpr std::array<int, 12> kMuteGroupSlots = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 17, 18};
 

@@ -64,7 +64,7 @@ std::int32_t PoolWidth() { return std::clamp(EditorPoolWidth, 64, 256); }
 
 void EmptyLayout(LoopComposer& w, std::int32_t height, std::int32_t width) {
   SetIactorSize(w, 0, 0);
-  LayoutEditorAreas(kNoAreas, 0, 0, height, width);
+  LayoutEditorAreas(AreasKind::kNone, 0, 0, height, width);
   w.columns.fill(Rect{});
 }
 
@@ -163,7 +163,7 @@ void LayoutLoopComposer(std::int32_t height, std::int32_t width) {
     EmptyLayout(w, height, width);
   } else {
     SetIactorSize(w, height, width);
-    LayoutEditorAreas(kNoAreas, 0, 0, height, width);
+    LayoutEditorAreas(AreasKind::kNone, 0, 0, height, width);
     LayoutColumns(w, width);
     LayoutRows(w);
     SetLoopComposerFirstTrack(w.firstTrack);
@@ -246,9 +246,9 @@ Part* PartOnCurrentTrack() { return FirstPartOnTrack(TheLoopComposer().currentTr
 void SetLoopComposerTrack(int track) {
   LoopComposer& w = TheLoopComposer();
   track = std::clamp(track, 0, kTrackCount - 1);
-  RedrawLaneHeaders('A', w.currentTrack);
+  RedrawLaneHeaders(RedrawWhile::kArrangementHosted, w.currentTrack);
   w.currentTrack = track;
-  RedrawLaneHeaders('A', track);
+  RedrawLaneHeaders(RedrawWhile::kArrangementHosted, track);
   Part* first = FirstPartOnTrack(track);
   if (w.composition != nullptr) {
     for (Part* p = w.composition->parts; p != nullptr; p = p->Next()) {

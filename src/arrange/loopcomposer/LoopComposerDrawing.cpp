@@ -100,7 +100,7 @@ void DrawSequenceCells(int track, const Part* part, std::int32_t state) {
   FillCell(lengthCell, state);
   char text[kFormatCapacity];
   std::int32_t length = part->sequence->length;
-  ConvertPositionText('L', text, kValueToText, &length);
+  ConvertPositionText(kLength, text, kValueToText, &length);
   DrawTextInCell(lengthCell, w.rowFont, RowTextColour(state), text, kAlignCentre);
 }
 
@@ -169,7 +169,7 @@ std::int32_t LoopComposer::Draw(FourCC code) {
   }
   if (Bounds().height <= 0 || composition == nullptr) return 0;
   // Shown anew, the window is drawn whole, whatever was asked.
-  if ((flags & kFullRedraw) != 0) RedrawEditor('A');
+  if ((flags & kFullRedraw) != 0) RedrawEditor(RedrawWhile::kArrangementHosted);
   // An uncovered piece is drawn whole but only inside that piece, so the
   // requests stay for the rest of the window.
   if (partialRedraw != nullptr || TheEditModule().redrawWord == kRedrawAll) {

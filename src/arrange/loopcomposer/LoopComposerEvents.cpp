@@ -72,7 +72,7 @@ void StepComposition(bool forwards) {
 
 void ScrollTo(std::int32_t first) {
   SetLoopComposerFirstTrack(first);
-  RedrawLaneHeaders('A', -1);
+  RedrawLaneHeaders(RedrawWhile::kArrangementHosted, -1);
 }
 
 // Shows the track in the middle of the rows when it is not shown.

@@ -106,7 +106,7 @@ void DragTrack() {
   const int target = LoopComposerRowAt(w.RowTop(track) + w.rowHeight / 2 + dy);
   if (target == track) return;
   MoveCompositionTrack(MouseLoop(), track, target);
-  RedrawLaneHeaders('A', -1);
+  RedrawLaneHeaders(RedrawWhile::kArrangementHosted, -1);
 }
 
 // ---- the cells of a row

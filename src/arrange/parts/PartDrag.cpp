@@ -48,7 +48,7 @@ void PlaceCopy(Composition* composition, Part* part, const DragContext& c, bool 
   RequestLaneRedraw(part->track);
   if (composition->trackPlayers[part->track] == NoPlayerId) {
     composition->trackPlayers[part->track] = composition->trackPlayers[oldTrack];
-    RedrawLaneHeaders('A', part->track);
+    RedrawLaneHeaders(RedrawWhile::kArrangementHosted, part->track);
   }
 }
 

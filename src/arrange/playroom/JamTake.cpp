@@ -9,6 +9,7 @@
 #include "editing/take/RecordTake.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr FourCC kRealTimeModule = MakeCode("RLTM");
 constexpr std::int32_t kJamTakeWhileRecording = 1839;
-constexpr FourCC kOpenArrangementEditor = MakeCode("ARED");
 
 struct JamTake {
   Composition* target = nullptr;
@@ -145,7 +145,7 @@ void TakeJamRecording() {
     return;
   }
   FillJamComposition(target, events);
-  RunUserFunc(kOpenArrangementEditor);
+  RunUserFunc(kArrangeEditorCode);
 }
 
 void TakeJamRecordingInto(Composition* target) {

@@ -10,13 +10,13 @@
 #include "controls/widgets/Button.h"
 #include "gui/objects/Iactor.h"
 #include "gui/regions/Rect.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto {
 
 struct Composition;
 struct Project;
 
-inline constexpr FourCC kPlayRoomCode = MakeCode("PLRM");
 // The window's own request to switch to the cursor slot's composition.
 inline constexpr FourCC kPlayRoomEvent = MakeCode("plrm");
 inline constexpr FourCC kPlayRoomGo = MakeCode("!go!");

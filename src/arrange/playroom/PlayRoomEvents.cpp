@@ -13,6 +13,7 @@
 #include "gui/events/InputTests.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/messages/Question.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "realtime/door/Recording.h"
 #include "shell/commands/ShellCommands.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr FourCC kPlayRoomRecordJamCode = MakeCode("RECA");
 constexpr FourCC kPlayRoomOptionsCode = MakeCode("XTRA");
-constexpr FourCC kArrangeEditor = MakeCode("ARED");
 
 void ShowPointerAt(const PlayRoom& w, std::int32_t slot) {
   if (!w.IsShown() || !w.grid.HasSlot(slot)) return;
@@ -121,7 +121,7 @@ std::int32_t HandleKey(PlayRoom& w) {
     case kKeyEnter:
       if (w.grid.HasSlots()) RequestSwitch(w);
       return kHandled;
-    case kKeyEscape: RunUserFunc(kArrangeEditor); return kHandled;
+    case kKeyEscape: RunUserFunc(kArrangeEditorCode); return kHandled;
     case kKeyArrowUp:
     case kKeyArrowDown:
     case kKeyArrowLeft:

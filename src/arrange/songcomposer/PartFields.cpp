@@ -148,7 +148,7 @@ void PlaceInTime(Part* part, const ExtraValues& values) {
   part->end = values.end;
   part->shift = values.shift;
   InsertPart(part->composition, part, nullptr);
-  RedrawLanes('A', part->track);
+  RedrawLanes(RedrawWhile::kArrangementHosted, part->track);
   SetCurrentPart(part, true);
 }
 

@@ -74,7 +74,7 @@ void OpenSongComposerWidgets(SongComposer& w);
 
 void EmptySongLayout(SongComposer& w) {
   SetIactorSize(w, 0, 0);
-  LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+  LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
   TheEditModule().filter.onlyInRange = false;
   TheEditModule().filter.onlySelected = false;
   TheEditModule().viewSelecteds = false;
@@ -130,17 +130,17 @@ void LayoutSongComposer(std::int32_t height, std::int32_t width) {
   if (height <= 0 || width <= 0) return EmptySongLayout(w);
   SetIactorSize(w, height, width);
   const std::int32_t poolWidth = SongPoolWidth();
-  LayoutEditorAreas(kArrangeAreas, 0, poolWidth, height, width - poolWidth);
+  LayoutEditorAreas(AreasKind::kArrangement, 0, poolWidth, height, width - poolWidth);
   LayoutSongComposerInfoColumns();
   SetTrackView();
   EditSession& s = TheEditSession();
   EditModuleState& module = TheEditModule();
   if (s.windowStart != module.arrangeWindowStart || s.windowBeats != module.arrangeWindowBeats) {
     SetTimeWindow(module.arrangeWindowStart, module.arrangeWindowBeats);
-    RedrawTimeBar('A');
-    RedrawLanes('A', -1);
+    RedrawTimeBar(RedrawWhile::kArrangementHosted);
+    RedrawLanes(RedrawWhile::kArrangementHosted, -1);
   }
-  DrawSongPosition(s, -1);
+  DrawSongPosition(s, SongPositionLine::kForget);
   w.flags |= kRedrawAlways | kTakesNotices | kFocusOnClick;
   SetTitleText(w, "This is the Song Composer");
   SetHelpKeyText(w, "The Song Composer");

@@ -218,7 +218,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
   // One drawing for the whole pass: the screen gets the changed rectangle once.
   SongWindowDrawing pass;
   // Uncovered or shown anew, the window is drawn whole, whatever was asked.
-  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('A');
+  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor(RedrawWhile::kArrangementHosted);
   MoveSongComposerView();
   const std::uint32_t word = module.redrawWord;
   if (word == kRedrawAll) {
@@ -233,7 +233,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
       if (s.laneRedraw[static_cast<std::size_t>(t)] != 0) DrawSongComposerTrackHeader(t);
     }
     SongWindowDrawing drawing;
-    DrawLaneFiller('A');
+    DrawLaneFiller(FillerColumn::kLaneHeaders);
   }
   if ((word & kRedrawLanes) != 0 && composition != nullptr) {
     for (int t = firstTrack; t < endTrack; ++t) {
@@ -266,7 +266,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
     }
     DrawSongComposerInfoLine();
     SongWindowDrawing drawing;
-    DrawLaneFiller('B');
+    DrawLaneFiller(FillerColumn::kLanes);
   }
   ClearRedrawFlags();
   KeepSongComposerView();
@@ -340,7 +340,7 @@ void RedrawSongComposerChanges() {
       if (ShownMute(t) != muted) DrawSongComposerTrackHeader(t);
     }
   }
-  DrawSongPosition(TheEditSession(), 1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kDraw);
   FollowSongPosition();
 }
 
@@ -415,7 +415,7 @@ void DrawSongComposerInfoLine() {
   DrawTransparentText(kMediumFont, y, x[0], text, SequenceDisplayName(part->sequence));
   char buffer[kFormatCapacity];
   std::int32_t length = part->sequence->length;
-  ConvertPositionText('L', buffer, kValueToText, &length);
+  ConvertPositionText(kLength, buffer, kValueToText, &length);
   DrawTransparentText(kMediumFont, y, x[1], text, buffer);
   DrawPlayerColumn(part, y, text, back);
   std::snprintf(buffer, sizeof buffer, "%4i", PartTranspose(part));

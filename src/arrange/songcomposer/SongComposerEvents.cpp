@@ -92,7 +92,7 @@ void ApplyPlayerRule(Composition* composition, Part* part, int track, PlayerId o
   if (trackPlayer == NoPlayerId) {
     composition->trackPlayers[track] = offered;
     part->player = offered;
-    RedrawLaneHeaders('A', track);
+    RedrawLaneHeaders(RedrawWhile::kArrangementHosted, track);
   } else if (trackPlayer == OwnPlayerId) {
     part->player = offered;
   } else {
@@ -113,7 +113,7 @@ void PlacePart(Part* part, int track, Ticks start, Ticks end, Sequence* sequence
 void ShowLengthTitle(Ticks length, std::int32_t loops) {
   char text[kFormatCapacity];
   std::int32_t shown = length;
-  ConvertPositionText('L', text, kValueToText, &shown);
+  ConvertPositionText(kLength, text, kValueToText, &shown);
   DrawFrameTitle(StructureFrame(), "Part length = %s => Loop count = %4i", text, loops);
 }
 
@@ -420,7 +420,7 @@ void MoveTrackByDrag(int track) {
                                 SongEventsWindow().endTrack - 1);
   if (target == track) return;
   MoveCompositionTrack(Song(), track, target);
-  RedrawLaneHeaders('A', -1);
+  RedrawLaneHeaders(RedrawWhile::kArrangementHosted, -1);
 }
 
 void HeaderAction() {
@@ -554,7 +554,7 @@ void EditLayouts(SongComposer& window) {
                 &ArrangeLayouts[kComposerPartLayout], &EditingColours[kUpdateCurrentObjectTitleColor],
                 &EditingColours[kUpdateCurrentObjectForeColor], &EditingColours[kUpdateCurrentObjectBackColor],
                 &EditingColours[kDragObjectsColor]});
-  RedrawEditor('A');
+  RedrawEditor(RedrawWhile::kArrangementHosted);
   InvalidateIactor(window, false);
 }
 

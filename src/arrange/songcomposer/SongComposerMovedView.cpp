@@ -135,7 +135,7 @@ void MoveRows(const LaneView& now, std::int32_t dy) {
   MoveAreaPixels(Rows(now.lanes, now), dy, 0);
   const LaneView& drawn = DrawnView();
   for (int track = now.firstLane; track < now.endLane; ++track) {
-    if (track < drawn.firstLane || track >= drawn.endLane) RedrawLaneHeaders('A', track);
+    if (track < drawn.firstLane || track >= drawn.endLane) RedrawLaneHeaders(RedrawWhile::kArrangementHosted, track);
   }
 }
 
@@ -154,9 +154,9 @@ void MoveSongComposerView() {
   const LaneShift shift = ShiftBetween(DrawnView(), now);
   if (!CanMove(now, shift)) {
     // Whatever moved is drawn anew: the time bar, the headers and the lanes.
-    RedrawTimeBar('A');
-    RedrawLaneHeaders('A', -1);
-    RedrawLanes('A', -1);
+    RedrawTimeBar(RedrawWhile::kArrangementHosted);
+    RedrawLaneHeaders(RedrawWhile::kArrangementHosted, -1);
+    RedrawLanes(RedrawWhile::kArrangementHosted, -1);
     return;
   }
   if (shift.dy != 0) {
@@ -165,9 +165,9 @@ void MoveSongComposerView() {
     MoveAreaPixels(Rows(now.lanes, now), 0, shift.dx);
     DrawColumnsOfEveryRow(now.lanes, shift.dx);
   }
-  RedrawMovedView('A', shift.dx != 0);
+  RedrawMovedView(RedrawWhile::kArrangementHosted, shift.dx != 0);
   // The position line's pixels on the screen are replaced by the moved ones.
-  DrawSongPosition(TheEditSession(), -1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kForget);
 }
 
 void KeepSongComposerView() {

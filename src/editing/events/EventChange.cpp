@@ -203,7 +203,7 @@ void CopyEditToSequence(Sequence* sequence, Event* event, char column, std::uint
   filter.onlyInRange = saved.onlyInRange;
   filter.onlySelected = saved.onlySelected;
   filter.onlyMarked = false;
-  if (changed > 0) RedrawLanes('E', -1);
+  if (changed > 0) RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 void CopyEditToSelected(Event* event, char column, std::uint32_t oldValue, std::uint32_t newValue) {

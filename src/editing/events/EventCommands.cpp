@@ -15,6 +15,7 @@
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Message.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Clipboards.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/Composition.h"
@@ -155,7 +156,7 @@ void CutEvents() {
   TakeUndoSnapshot(CurrentProject(), sequence, false, "Cut event(s)");
   TheEditModule().filter.onlyMarked = false;
   if (FillClipboard(sequence, true) == 0) return CommonMessage(kNothingSelected);
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 void CopyEvents() {
@@ -186,7 +187,7 @@ void PasteEvents() {
     if ((copy->flags & kShown) != 0) SetEventSelected(*copy, true);
     previous = copy;
   }
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 void DeleteSelectedEvents() {
@@ -199,7 +200,7 @@ void DeleteSelectedEvents() {
   TakeUndoSnapshot(CurrentProject(), sequence, false, "Delete event(s)");
   FreeFilteredEvents(sequence);
   filter.onlySelected = false;
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 void SelectShownEvents(Sequence* sequence, bool on) {
@@ -275,7 +276,7 @@ void InsertDeleteTime(std::int32_t tool, Ticks left, Ticks right) {
   const Ticks amount = right - PartStart(part) - from;
   if (amount > 0) ShiftTimeInSequence(sequence, from, amount, tool == kDeleteTimeTool);
   TheEditModule().filter.onlySelected = SequenceHasSelection(sequence);
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 void InsertDeleteTimeByDrag(std::int32_t tool, std::int32_t y, std::int32_t height) {
@@ -291,10 +292,10 @@ void InsertDeleteTimeByDrag(std::int32_t tool, std::int32_t y, std::int32_t heig
 }
 
 void InstallSelectionUserFuncActions() {
-  SetUserFuncAction(MakeCode("EDSA"), [](FourCC) { SelectAll(kSelect); });
-  SetUserFuncAction(MakeCode("EDSI"), [](FourCC) { SelectAll(kToggleSelection); });
-  SetUserFuncAction(MakeCode("EDSN"), [](FourCC) { SelectAll(kUnselect); });
-  SetUserFuncAction(MakeCode("EDSL"), [](FourCC) { LogicalSelect(); });
+  SetUserFuncAction(kSelectAllCode, [](FourCC) { SelectAll(kSelect); });
+  SetUserFuncAction(kSelectInvertCode, [](FourCC) { SelectAll(kToggleSelection); });
+  SetUserFuncAction(kSelectNoneCode, [](FourCC) { SelectAll(kUnselect); });
+  SetUserFuncAction(kSelectLogicallyCode, [](FourCC) { LogicalSelect(); });
 }
 
 }  // namespace velto

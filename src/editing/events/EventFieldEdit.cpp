@@ -169,7 +169,7 @@ void PlaceEventAt(Part* part, Event* event, Ticks songPosition) {
     InsertEvent(part->sequence, event, nullptr);
   }
   MarkObjectChanged(event);
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 void CopyEditIfSelected(Part* part, Event* event, char column, std::uint32_t oldValue, std::uint32_t newValue) {

@@ -37,7 +37,7 @@ constexpr ButtonRowEntry kCommands[] = {{"Do It ...", MakeCode("DOIT")},
                                         {"Do It Once", MakeCode("DO1x")},
                                         {"Undo", MakeCode("UNDO")},
                                         {"Close", MakeCode("CLOS")},
-                                        {"Help", MakeCode("HELP")}};
+                                        {"Help", kHelpButtonCode}};
 constexpr std::int32_t kFieldGap = 4;
 constexpr std::int32_t kFieldsBelowButtons = 8;
 constexpr std::int32_t kLargestValue = 0x7FFFFFF;
@@ -235,7 +235,7 @@ std::int32_t HandleCalculationEvent(Frame& frame) {
     CloseIactor(window);
   } else if (IsCommand(MakeCode("UNDO"), kKeyUndo)) {
     UndoCalculations();
-  } else if (IsCommand(MakeCode("HELP"), kKeyHelp)) {
+  } else if (IsCommand(kHelpButtonCode, kKeyHelp)) {
     ShowWindowDocs(window);
   } else {
     return kNotHandled;
@@ -287,7 +287,7 @@ void CalculateValues(char field) {
   window.value1 = stored.value1;
   window.value2 = stored.value2;
   RunCalculationWindow(window, field);
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
   stored = {window.operation, window.key, window.integer1, window.integer2, window.value1, window.value2};
 }
 

@@ -138,7 +138,7 @@ void NewClassParts(Composition* composition, const Part& source, const std::vect
     InsertPart(composition, part, nullptr);
     MarkObjectChanged(part);
     composition->trackPlayers[track] = OwnPlayerId;
-    RedrawLaneHeaders('A', track);
+    RedrawLaneHeaders(RedrawWhile::kArrangementHosted, track);
   }
 }
 

@@ -125,7 +125,7 @@ std::int32_t CutMarkedEvents(Sequence* sequence, Sequence* target) {
     }
   }
   if (progress) EndProgress();
-  if (count > 0 && CurrentPartPlays(sequence)) RedrawLanes('E', -1);
+  if (count > 0 && CurrentPartPlays(sequence)) RedrawLanes(RedrawWhile::kOtherHosted, -1);
   return count;
 }
 
@@ -270,7 +270,7 @@ void RunCheckedSequenceFunction(const CheckedSequencePass& pass, bool redraw) {
     if (outcome != PassOutcome::Skipped) SetSequenceDone(sequence);
     if (outcome == PassOutcome::Stop) break;
   }
-  if (redraw) RedrawLanes('E', -1);
+  if (redraw) RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 }  // namespace velto

@@ -147,8 +147,8 @@ void ShiftEventsFrom(Sequence* sequence, Ticks from, Ticks distance) {
       nullptr, 0);
 }
 
-void QuantizeEvents(char how) {
-  if (how == 'N') return QuantizeWithOptions(kNoteEvent, 100);
+void QuantizeEvents(QuantizeHow how) {
+  if (how == QuantizeHow::kNotes) return QuantizeWithOptions(kNoteEvent, 100);
   if (!AskQuantizeOptions()) return;
   QuantizeWithOptions(timeFunctionOptions.quantizeType, timeFunctionOptions.quantizeFactor);
 }
@@ -169,10 +169,10 @@ void RotateEvents() {
   });
 }
 
-void InsertDeleteTime(char how) {
+void InsertDeleteTime(TimeShift how) {
   if (!AskShiftOptions()) return;
   const Ticks start = std::clamp(timeFunctionOptions.shiftStart, 0, kLatestShiftStart);
-  const Ticks distance = how == 'I' ? timeFunctionOptions.shiftLength : -timeFunctionOptions.shiftLength;
+  const Ticks distance = how == TimeShift::kInsert ? timeFunctionOptions.shiftLength : -timeFunctionOptions.shiftLength;
   RunSequenceFunction([&](Sequence* sequence, const Part& part) {
     ShiftEventsFrom(sequence, start - part.start, distance);
   });

@@ -45,12 +45,14 @@ bool RotateSequence(Sequence* sequence, Ticks factor, std::int32_t direction);
 // the end makes the sequence endless.
 void ShiftEventsFrom(Sequence* sequence, Ticks from, Ticks distance);
 
-// The commands: 'N' Quantize Notes, anything else Quantize ... with its dialog.
-void QuantizeEvents(char how);
+// The commands Quantize Notes and Quantize ... with its dialog.
+enum class QuantizeHow : char { kNotes = 'N', kAsked = '*' };
+void QuantizeEvents(QuantizeHow how);
 void UndoQuantize();
 void FixQuantize();
 void RotateEvents();
-// 'I' Insert Time, 'D' Delete Time.
-void InsertDeleteTime(char how);
+// The commands Insert Time and Delete Time.
+enum class TimeShift : char { kInsert = 'I', kDelete = 'D' };
+void InsertDeleteTime(TimeShift how);
 
 }  // namespace velto

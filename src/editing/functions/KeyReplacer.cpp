@@ -9,6 +9,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/events/MidiRing.h"
 #include "kernel/messages/Message.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
@@ -30,9 +31,9 @@ constexpr char kReplacerModeTexts[2][16] = {"Linear", "Corresponding"};
 // replacing first, so that no command can take the sequence away from
 // under it.
 constexpr std::array<FourCC, 14> kTransportCodes = {
-    MakeCode("CTP!"), MakeCode("CTST"), MakeCode("CTSR"), MakeCode("CTPS"), MakeCode("CTPR"),
-    MakeCode("CTRW"), MakeCode("CTFW"), MakeCode("CT@A"), MakeCode("CT@L"), MakeCode("CT@R"),
-    MakeCode("CT@S"), MakeCode("CT@1"), MakeCode("CT@2"), MakeCode("CT@3")};
+    kPlayCode, kStopCode, kStopRewindCode, kTogglePlayStopCode, kTogglePlayStopRewindCode,
+    kRewindCode, kForwardCode, kPositionAtCompositionStartCode, kPositionAtLeftLocatorCode, kPositionAtRightLocatorCode,
+    kPositionAtWindowStartCode, kPositionAtCue1Code, kPositionAtCue2Code, kPositionAtCue3Code};
 
 bool IsTransportKey() {
   FastKeyCombination combination;
@@ -165,7 +166,7 @@ void ReplaceKeys() {
   ReplaceWhilePlaying(sequence, options.replacerMode, options.replacerVelocity != 0, classes);
   // The keys changed in place; the list goes back to its order once.
   RestoreEventOrder(sequence);
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 }  // namespace velto

@@ -19,14 +19,14 @@ namespace velto {
 namespace {
 
 // The target of one part; null when none was chosen.
-Sequence* TargetOf(Sequence* sequence, char mode) {
-  if (mode == '!') return sequence;
+Sequence* TargetOf(Sequence* sequence, CycleTarget target) {
+  if (target == CycleTarget::kOwnSequence) return sequence;
   return OpenSequencePool(sequence, false);
 }
 
 // False when the user keeps the target's events.
-bool MayOverwrite(Sequence* target, char mode) {
-  if (target->events == nullptr || mode == '!') return true;
+bool MayOverwrite(Sequence* target, CycleTarget into) {
+  if (target->events == nullptr || into == CycleTarget::kOwnSequence) return true;
   Question_yn("Overwrite %s ?", SequenceDisplayName(target));
   return AnswerKey() == kYesKey;
 }
@@ -70,7 +70,7 @@ Sequence CollectCycle(const Part& part, Ticks left, Ticks right) {
   return collected;
 }
 
-void MakeCycle(char mode) {
+void MakeCycle(CycleTarget into) {
   Project* project = CurrentProject();
   Composition* composition = WorkingComposition();
   if (project == nullptr || composition == nullptr || composition->rightLocator >= kEndless) return;
@@ -82,10 +82,10 @@ void MakeCycle(char mode) {
   for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
     Sequence* sequence = part->sequence;
     if (!part->IsSelected() || sequence == nullptr || SequenceDone(sequence)) continue;
-    if (Sequence* target = TargetOf(sequence, mode)) {
+    if (Sequence* target = TargetOf(sequence, into)) {
       TakeUndoSnapshot(project, target, true, "Make cycle");
       Sequence collected = CollectCycle(*part, left, right);
-      if (MayOverwrite(target, mode)) {
+      if (MayOverwrite(target, into)) {
         PutCycleInto(target, collected, right - left);
       } else {
         ClearSequence(&collected);
@@ -93,7 +93,7 @@ void MakeCycle(char mode) {
     }
     SetSequenceDone(sequence);
   }
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 }  // namespace velto

@@ -14,9 +14,10 @@ namespace velto {
 struct Part;
 struct Sequence;
 
-// '!' writes the cycle into the part's own sequence; '?' into one chosen
-// from the sequence pool.
-void MakeCycle(char mode);
+// Where Make Cycle writes: into the part's own sequence, or into one chosen
+// from the sequence pool (the letters are the commands' own).
+enum class CycleTarget : char { kOwnSequence = '!', kChosenSequence = '?' };
+void MakeCycle(CycleTarget into);
 // The events `part` plays from its start between the locators, pass after
 // pass while its sequence loops, in a holding sequence with positions from
 // the left locator; a sequence that does not loop plays once.

@@ -205,7 +205,7 @@ void OpenSequenceEditor(SequenceEditor& editor, bool restore) {
   editor.OpenWidgets();
   ShowIactor(editor, true, true);
   SetFrameButton(frame, editor.Kind().button);
-  RedrawEditor('*');
+  RedrawEditor(RedrawWhile::kAlways);
 }
 
 std::int32_t SyncEditedPart(SequenceEditor& editor) {

@@ -7,6 +7,7 @@
 #include "editing/session/RedrawRequests.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/Question.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
@@ -250,14 +251,14 @@ void UpdateEventVisibility(EditSession& session) {
     module.filter.onlySelected = false;
     FitWindow(session);
     if (session.onWindowFitted != nullptr) session.onWindowFitted();
-    RedrawTimeBar('*');
-    RedrawLaneHeaders('E', -1);
-    RedrawLanes('E', -1);
+    RedrawTimeBar(RedrawWhile::kAlways);
+    RedrawLaneHeaders(RedrawWhile::kOtherHosted, -1);
+    RedrawLanes(RedrawWhile::kOtherHosted, -1);
   } else if (SameReading(module.visibilityRead, ReadingNow(session, *sequence, length))) {
     module.filter.onlySelected = module.visibilityRead.onlySelected;
   } else {
     std::int64_t selectedShown = 0;
-    if (UpdateEventFlags(session, *sequence, length, selectedShown)) RedrawLanes('E', -1);
+    if (UpdateEventFlags(session, *sequence, length, selectedShown)) RedrawLanes(RedrawWhile::kOtherHosted, -1);
     module.visibilityRead = ReadingNow(session, *sequence, length);
     module.visibilityRead.selectedShown = selectedShown;
     module.visibilityRead.onlySelected = selectedShown > 0;
@@ -303,7 +304,7 @@ void CloseSequenceEditor(FourCC code) {
     if (AnswerKey() == kYesKey) FullUndo(project);
   }
   const bool keyMap = part->composition != nullptr && part->composition->type == kKeyMapComposition;
-  RunUserFunc(keyMap ? MakeCode("XTKM") : kArrangeEditorCode);
+  RunUserFunc(keyMap ? kKeyboardMapperCode : kArrangeEditorCode);
 }
 
 std::int32_t CountShownEvents() {

@@ -15,6 +15,7 @@
 #include "gui/regions/Rect.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/base/MusicalTime.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto {
 
@@ -23,11 +24,6 @@ struct Part;
 struct Sequence;
 
 // The client codes of the Structure Frame that the session knows.
-inline constexpr FourCC kArrangeEditorCode = MakeCode("ARED");
-inline constexpr FourCC kKeyEditorCode = MakeCode("SQKE");
-inline constexpr FourCC kGrafixEditorCode = MakeCode("SQGE");
-inline constexpr FourCC kListEditorCode = MakeCode("SQLE");
-inline constexpr FourCC kVirtualEditorCode = MakeCode("SQVE");  // no editor exists; behaves as Key/Grafix
 
 inline constexpr std::int32_t kMaxWindowBeats = 4096;
 inline constexpr std::int32_t kLaneFlagCount = 128;

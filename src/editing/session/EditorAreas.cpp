@@ -107,8 +107,8 @@ void FitLaneView(EditSession& s) {
 
 }  // namespace
 
-std::int32_t LaneHeaderWidth(char kind) {
-  if (kind == kArrangeAreas) {
+std::int32_t LaneHeaderWidth(AreasKind kind) {
+  if (kind == AreasKind::kArrangement) {
     const Layout& layout = GetLayout(&EditingLayouts[kComposerTrackHeaderLayout]);
     return (MarginOrZero(layout.leftMargin) + MarginOrZero(layout.rightMargin) + kTrackHeaderBase) *
            TrackHeaderFactor();
@@ -116,9 +116,9 @@ std::int32_t LaneHeaderWidth(char kind) {
   return TypicalTextWidth(kLargeFont, 'a', 10);
 }
 
-void LayoutEditorAreas(char kind, std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width) {
+void LayoutEditorAreas(AreasKind kind, std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width) {
   EditSession& s = TheEditSession();
-  const bool none = kind != kArrangeAreas && kind != kEditorAreas;
+  const bool none = kind == AreasKind::kNone;
   const std::int32_t t = none ? 0 : FontHeight(kMediumFont) + 4;
   const std::int32_t info = none ? 0 : FontHeight(kSmallFont) + FontHeight(kMediumFont);
   const std::int32_t bar = none ? 0 : kScrollBarThickness;

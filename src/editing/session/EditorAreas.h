@@ -16,10 +16,9 @@ class ScrollBar;
 struct EditSession;
 struct IconPicture;
 
-// Kinds of area layout: the arrangement, the sequence editors, or none.
-inline constexpr char kArrangeAreas = 'A';
-inline constexpr char kEditorAreas = 'E';
-inline constexpr char kNoAreas = 0;
+// Kinds of area layout: none (every area zero high), the arrangement's, or
+// the sequence editors'.
+enum class AreasKind : char { kNone = 0, kArrangement = 'A', kSequenceEditor = 'E' };
 inline constexpr std::int32_t kScrollBarThickness = 16;
 inline constexpr std::int32_t kHorizontalScrollRange = 139810;  // 0x7FFFFFF / 960
 
@@ -33,7 +32,7 @@ struct FooterButtonSpec {
 };
 
 // The editor's client rectangle: top, left, height, width.
-void LayoutEditorAreas(char kind, std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width);
+void LayoutEditorAreas(AreasKind kind, std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width);
 // At most 8 buttons side by side sharing the corner's width.
 void LayoutCornerButtons(Iactor& parent, std::initializer_list<CornerButtonSpec> buttons);
 // At most 8 icon toggle buttons side by side from the footer's left edge.
@@ -64,6 +63,6 @@ void RefitLaneView(EditSession& session);
 void UpdateFilterButtons();
 
 // The header column's width for a kind of area layout.
-std::int32_t LaneHeaderWidth(char kind);
+std::int32_t LaneHeaderWidth(AreasKind kind);
 
 }  // namespace velto

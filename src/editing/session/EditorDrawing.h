@@ -27,8 +27,9 @@ void DrawLaneBackgroundStrip(ColourWord laneColour);
 // Fills the rectangle of the current canvas with the strip, strip column x
 // on canvas column x.
 void StampLaneBackground(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width);
-// Below the last shown lane: in the header column for kind 'A', else in the lanes.
-void DrawLaneFiller(char kind);
+// Below the last shown lane, in the column of the lane headers or of the lanes.
+enum class FillerColumn { kLaneHeaders, kLanes };
+void DrawLaneFiller(FillerColumn column);
 
 // Orientation 'V' stacks the keys (lowest at the bottom); else side by side.
 // Returns the pixel size of one key (0 for an empty range).
@@ -46,11 +47,14 @@ struct PositionLineState {
   std::uint32_t transfers = 0;
 };
 PositionLineState& ThePositionLine();
-// Mode 1 draws the line at the song position, 0 erases it, -1 forgets it.
-void DrawSongPosition(EditSession& session, int mode);
-// Draws (mode 'U') or erases (0) a vertical line of PosLineWidth on the
-// screen inside the area (window coordinates of the object).
-void DrawPositionLine(Iactor& window, const Rect& area, std::int32_t newX, std::int32_t oldX, char mode);
+// Draws the line at the song position, erases it, or forgets it without
+// drawing (what was under it was drawn over).
+enum class SongPositionLine { kDraw, kErase, kForget };
+void DrawSongPosition(EditSession& session, SongPositionLine step);
+// Moves (erases at oldX, draws at newX) or only erases a vertical line of
+// PosLineWidth on the screen inside the area (window coordinates of the object).
+enum class LineStep { kErase, kMove };
+void DrawPositionLine(Iactor& window, const Rect& area, std::int32_t newX, std::int32_t oldX, LineStep step);
 // The line's width in pixels and its column in the line picture for a
 // PosLineWidth value.
 struct PositionLineImage {

@@ -142,14 +142,14 @@ void StampLaneBackground(std::int32_t top, std::int32_t left, std::int32_t heigh
   TileBitmap(top, left, height, width, *strip, 0, 0, -1, -1, 0, 0, kMaskNone, 0);
 }
 
-void DrawLaneFiller(char kind) {
+void DrawLaneFiller(FillerColumn column) {
   const EditSession& s = TheEditSession();
   const std::int32_t endLane = s.endLane != nullptr ? *s.endLane : 0;
   const std::int32_t y = LaneToY(endLane);
   const std::int32_t height = s.laneHeaders.Bottom() - y;
   if (height <= 0) return;
-  const Rect& column = kind == 'A' ? s.laneHeaders : s.lanes;
-  DrawLayout(GetLayout(&EditingLayouts[kStructureEditorsFillerLayout]), 0, y, column.left, height, column.width);
+  const Rect& area = column == FillerColumn::kLaneHeaders ? s.laneHeaders : s.lanes;
+  DrawLayout(GetLayout(&EditingLayouts[kStructureEditorsFillerLayout]), 0, y, area.left, height, area.width);
 }
 
 }  // namespace velto

@@ -70,33 +70,33 @@ PositionLineState& ThePositionLine() {
   return state;
 }
 
-void DrawPositionLine(Iactor& window, const Rect& area, std::int32_t newX, std::int32_t oldX, char mode) {
+void DrawPositionLine(Iactor& window, const Rect& area, std::int32_t newX, std::int32_t oldX, LineStep step) {
   const Rect screenArea = OnScreen(window, area);
   const std::int32_t shift = window.Bounds().left;
   const std::int32_t half = HalfWidth();
   const std::int32_t width = 2 * half + 1;
   if (InsideColumns(area, oldX)) {
-    const bool overlapping = mode == 'U' && newX >= oldX && InsideColumns(area, newX) && newX - oldX < width;
+    const bool overlapping =
+        step == LineStep::kMove && newX >= oldX && InsideColumns(area, newX) && newX - oldX < width;
     Recompose(screenArea, shift + oldX - half, overlapping ? newX - oldX : width);
   }
-  if (mode == 'U' && InsideColumns(area, newX)) DrawLineImage(window, screenArea, shift + newX);
+  if (step == LineStep::kMove && InsideColumns(area, newX)) DrawLineImage(window, screenArea, shift + newX);
 }
 
-void DrawSongPosition(EditSession& session, int mode) {
+void DrawSongPosition(EditSession& session, SongPositionLine step) {
   PositionLineState& line = ThePositionLine();
-  if (mode == -1) {
+  if (step == SongPositionLine::kForget) {
     line.x = -1;
     return;
   }
-  if (mode != 0 && mode != 1) return;
   Iactor* window = StructureFrameHost().editor;
   const Rect& bar = session.timeBar;
   const std::int32_t top = bar.top + 2;
   const std::int32_t bottom = session.lanesBottom > 0 ? session.lanesBottom : top + bar.height - 4;
   const Rect area = MakeRect(top, bar.left, bottom - top, bar.width);
-  const Ticks position = mode == 1 ? EditorSongPosition() : -1;
+  const Ticks position = step == SongPositionLine::kDraw ? EditorSongPosition() : -1;
   if (position < 0) {
-    if (line.x >= 0 && window != nullptr) DrawPositionLine(*window, area, -1, line.x, 0);
+    if (line.x >= 0 && window != nullptr) DrawPositionLine(*window, area, -1, line.x, LineStep::kErase);
     line.x = -1;
     return;
   }
@@ -105,7 +105,7 @@ void DrawSongPosition(EditSession& session, int mode) {
   // A still line is drawn again now and then in case a window drew over it,
   // but not while the screen went untouched: an idle program sends nothing.
   if (x == line.x && (now - line.time < kRefreshMs || ScreenTransferCount() == line.transfers)) return;
-  if (window != nullptr) DrawPositionLine(*window, area, x, line.x, 'U');
+  if (window != nullptr) DrawPositionLine(*window, area, x, line.x, LineStep::kMove);
   line.x = x;
   line.time = now;
   line.transfers = ScreenTransferCount();

@@ -26,39 +26,39 @@ void Request(std::uint32_t bits) { TheEditModule().redrawWord |= bits; }
 
 }  // namespace
 
-bool RequestApplies(char kind) {
-  switch (kind) {
-    case '*': return true;
-    case 'A': return ArrangementHosted();
-    case 'E': return !ArrangementHosted();
-    default: return false;
+bool RequestApplies(RedrawWhile when) {
+  switch (when) {
+    case RedrawWhile::kAlways: return true;
+    case RedrawWhile::kArrangementHosted: return ArrangementHosted();
+    case RedrawWhile::kOtherHosted: return !ArrangementHosted();
   }
+  return false;
 }
 
-void RedrawEditor(char kind) {
-  if (!RequestApplies(kind)) return;
+void RedrawEditor(RedrawWhile when) {
+  if (!RequestApplies(when)) return;
   Request(kRedrawAll);
   FlagLanes(-1);
 }
 
-void RedrawTimeBar(char kind) {
-  if (RequestApplies(kind)) Request(kRedrawTimeBar);
+void RedrawTimeBar(RedrawWhile when) {
+  if (RequestApplies(when)) Request(kRedrawTimeBar);
 }
 
-void RedrawLaneHeaders(char kind, int lane) {
-  if (!RequestApplies(kind)) return;
+void RedrawLaneHeaders(RedrawWhile when, int lane) {
+  if (!RequestApplies(when)) return;
   FlagLanes(lane);
   Request(kRedrawLaneHeaders);
 }
 
-void RedrawLanes(char kind, int lane) {
-  if (!RequestApplies(kind)) return;
+void RedrawLanes(RedrawWhile when, int lane) {
+  if (!RequestApplies(when)) return;
   FlagLanes(lane);
   Request(kRedrawLanes);
 }
 
-void RedrawMovedView(char kind, bool horizontal) {
-  if (!RequestApplies(kind)) return;
+void RedrawMovedView(RedrawWhile when, bool horizontal) {
+  if (!RequestApplies(when)) return;
   Request(kRedrawLanes | (horizontal ? kRedrawTimeBar : kRedrawLaneHeaders));
 }
 

@@ -2,11 +2,10 @@
 // Requests to redraw parts of the hosted structure editor, change marks and
 // the selection of parts and events. They never draw: the hosted editor
 // draws what was asked the next time it is drawn, then clears the requests.
-//
-// A request's kind says when it applies: 'A' only while the arrangement is
-// hosted, 'E' only while anything else is (a sequence editor, or nothing),
-// '*' always.
+// Each request says when it applies (RedrawWhile).
 #include <cstdint>
+
+#include "model/base/RedrawWhile.h"
 
 namespace velto {
 
@@ -24,16 +23,16 @@ inline constexpr int kSelect = -1;
 inline constexpr int kUnselect = 0;
 inline constexpr int kToggleSelection = '~';
 
-bool RequestApplies(char kind);
-void RedrawEditor(char kind);
-void RedrawTimeBar(char kind);
+bool RequestApplies(RedrawWhile when);
+void RedrawEditor(RedrawWhile when);
+void RedrawTimeBar(RedrawWhile when);
 // Lane 0..127, or -1 for every lane.
-void RedrawLaneHeaders(char kind, int lane);
-void RedrawLanes(char kind, int lane);
+void RedrawLaneHeaders(RedrawWhile when, int lane);
+void RedrawLanes(RedrawWhile when, int lane);
 // The view moved: the time bar (horizontal) or the lane headers (vertical)
 // and the lanes, without flagging any lane; an editor that moves its pixels
 // draws only what came into view.
-void RedrawMovedView(char kind, bool horizontal);
+void RedrawMovedView(RedrawWhile when, bool horizontal);
 void ClearRedrawFlags();
 
 // A part or an event: its changed flag, and a lanes request (without lane

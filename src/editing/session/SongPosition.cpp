@@ -173,8 +173,8 @@ void JumpToSongPosition() {
   const Ticks position = EditorSongPosition();
   if (position < 0) return;
   SetTimeWindow(position / kTicksPerBeat * kTicksPerBeat, TheEditSession().windowBeats);
-  RedrawTimeBar('*');
-  RedrawLanes('*', -1);
+  RedrawTimeBar(RedrawWhile::kAlways);
+  RedrawLanes(RedrawWhile::kAlways, -1);
   RememberArrangementWindow();
   ListRowsFollowWindow();
 }

@@ -9,6 +9,7 @@
 #include "gui/window/MainWindow.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/system/BusyWait.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -27,12 +28,6 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kMidiMixingDesk = MakeCode("SDMM");
-constexpr FourCC kPatchEditor = MakeCode("SDAE");
-constexpr FourCC kProgramEditor = MakeCode("SDOE");
-constexpr FourCC kWaveLabo = MakeCode("SDWL");
-constexpr FourCC kAudioMixingDesk = MakeCode("SDMD");
-constexpr FourCC kSynthRack = MakeCode("SDSR");
 constexpr int kStripSlot = 15;
 constexpr int kInsertSlots = 8;
 
@@ -42,7 +37,7 @@ ShowDeskStrip showDeskStrip = nullptr;
 // The strip the desk shows for the sound, when the desk is the Sound Frame's window.
 void ShowStripOnDesk(int section, int strip) {
   if (showDeskStrip == nullptr || strip < 0 || strip >= kMixerStripCount || section < 0 ||
-      section >= kMixerSectionCount || !FrameHostsOneOf(SoundFrameHost(), {kAudioMixingDesk})) {
+      section >= kMixerSectionCount || !FrameHostsOneOf(SoundFrameHost(), {kAudioMixingDeskCode})) {
     return;
   }
   showDeskStrip(section, strip);
@@ -59,10 +54,10 @@ void FocusProgram(Program& program, std::int32_t key, bool open) {
   const bool onePatchPerKey = program.zoneCount == kZoneRecordCount;
   if (onePatchPerKey && key >= 0 && key < kZoneRecordCount) {
     if (Patch* patch = PatchOf(program.zones[key].destination)) SetEditedPatch(patch);
-    RunUnlessShown(open, kProgramEditor, {kProgramEditor, kPatchEditor, kWaveLabo});
+    RunUnlessShown(open, kProgramEditorCode, {kProgramEditorCode, kPatchEditorCode, kWaveLaboCode});
     return;
   }
-  RunUnlessShown(open, kProgramEditor, {kProgramEditor});
+  RunUnlessShown(open, kProgramEditorCode, {kProgramEditorCode});
 }
 
 void FocusSound(PlayerId sound, std::int32_t key, bool open) {
@@ -70,13 +65,13 @@ void FocusSound(PlayerId sound, std::int32_t key, bool open) {
     case kMidiPlayerKind:
       if (const MidiPlayer* player = MidiPlayerOf(sound)) {
         SetCurrentMidiPlayer(player);
-        if (open) RunUserFunc(kMidiMixingDesk);
+        if (open) RunUserFunc(kMidiMixingDeskCode);
       }
       break;
     case kPatchKind:
       if (Patch* patch = PatchOf(sound)) {
         SetEditedPatch(patch);
-        RunUnlessShown(open, kPatchEditor, {kPatchEditor, kWaveLabo, kAudioMixingDesk});
+        RunUnlessShown(open, kPatchEditorCode, {kPatchEditorCode, kWaveLaboCode, kAudioMixingDeskCode});
         ShowStripOnDesk(kChannelsSection, patch->output);
       }
       break;
@@ -85,12 +80,12 @@ void FocusSound(PlayerId sound, std::int32_t key, bool open) {
       break;
     case kMixerKind:
       if (MixerSlotOf(sound) < kInsertSlots || MixerSlotOf(sound) == kStripSlot) {
-        RunUnlessShown(open, kAudioMixingDesk, {kAudioMixingDesk});
+        RunUnlessShown(open, kAudioMixingDeskCode, {kAudioMixingDeskCode});
         ShowStripOnDesk(MixerSectionOf(sound), MixerStripOf(sound));
       }
       break;
     case kSynthRackKind: {
-      RunUnlessShown(open, kSynthRack, {kAudioMixingDesk, kSynthRack});
+      RunUnlessShown(open, kSynthRackCode, {kAudioMixingDeskCode, kSynthRackCode});
       const int rack = SynthRackSlotOf(sound);
       const Project* project = CurrentProject();
       if (project != nullptr && rack < kSynthRackSlotCount) {

@@ -71,8 +71,8 @@ void FitToSpan(Ticks a, Ticks b, bool horizontalOnly) {
   const std::int64_t start = std::int64_t{std::max(a, 0)} / kTicksPerBeat * kTicksPerBeat;
   const std::int64_t end = (std::int64_t{b} + kTicksPerBeat - 1) / kTicksPerBeat * kTicksPerBeat;
   SetTimeWindow(static_cast<Ticks>(start), static_cast<std::int32_t>(std::min<std::int64_t>((end - start) / kTicksPerBeat, kMaxWindowBeats)));
-  RedrawTimeBar('*');
-  RedrawLanes('*', -1);
+  RedrawTimeBar(RedrawWhile::kAlways);
+  RedrawLanes(RedrawWhile::kAlways, -1);
   RememberArrangementWindow();
   UpdateClientBars(horizontalOnly);
 }
@@ -142,7 +142,7 @@ void ApplyHorizontalZoom(bool zoomIn, std::int32_t value, ScrollBar& bar) {
 // An editor that moves its pixels draws the moved view at once, without
 // drawing its widgets or the rest of its window anew.
 void DrawMovedView(bool horizontal) {
-  RedrawMovedView('*', horizontal);
+  RedrawMovedView(RedrawWhile::kAlways, horizontal);
   if (editorsBeingHosted > 0) return;
   Iactor* editor = StructureFrameHost().editor;
   if (editor != nullptr && editor->IsOpen()) SendEvent(*editor, kDraw, kRedrawRequest);
@@ -155,7 +155,7 @@ void AfterHorizontalChange(bool scrolled) {
   s.followPosition = 0;
   if (scrolled && s.movesScrolledView) return DrawMovedView(true);
   DrawTimeBar(s);
-  RedrawLanes('*', -1);
+  RedrawLanes(RedrawWhile::kAlways, -1);
   RedrawEditorClient();
 }
 
@@ -202,8 +202,8 @@ void ApplyVerticalZoom(bool zoomIn, std::int32_t value) {
 
 void AfterVerticalChange(bool scrolled) {
   if (scrolled && TheEditSession().movesScrolledView) return DrawMovedView(false);
-  RedrawLaneHeaders('*', -1);
-  RedrawLanes('*', -1);
+  RedrawLaneHeaders(RedrawWhile::kAlways, -1);
+  RedrawLanes(RedrawWhile::kAlways, -1);
   RedrawEditorClient();
 }
 
@@ -306,7 +306,7 @@ void ZoomOut() {
   FitWindow(session);
   if (session.onWindowFitted != nullptr) session.onWindowFitted();
   UpdateClientBars(false);
-  RedrawEditor('*');
+  RedrawEditor(RedrawWhile::kAlways);
 }
 
 void ZoomSelected() {
@@ -340,8 +340,8 @@ void ZoomToRectangle(std::int32_t top, std::int32_t left, std::int32_t bottom, s
     if (first >= end) return;
     SetLanes(s, first, end);
     RefitLaneView(s);
-    RedrawLaneHeaders('*', -1);
-    RedrawLanes('*', -1);
+    RedrawLaneHeaders(RedrawWhile::kAlways, -1);
+    RedrawLanes(RedrawWhile::kAlways, -1);
     UpdateVerticalClientBar();
     return;
   }
@@ -406,7 +406,7 @@ void ViewSelecteds() {
   }
   module.viewSelecteds = true;
   module.filter.onlySelected = false;
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 void ViewAll() {

@@ -17,6 +17,7 @@
 #include "gui/objects/Iactor.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/settings/Settings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
@@ -37,13 +38,13 @@ constexpr std::size_t kGrafixEditorToolBox = 3;  // Loop, Song, Key, Grafix, Lis
 constexpr std::uint8_t kGrafixTools[] = {kToolCross,      kToolPencil,     kToolGum, kToolGlass,
                                          kToolDeleteTime, kToolInsertTime, 0xFF};
 
-const SequenceEditorKind kGrafixEditorKind{"Grafix Editor", kGrafixEditorCode, MakeCode("GFXE"), kGrafixTools,
+const SequenceEditorKind kGrafixEditorKind{"Grafix Editor", kGrafixEditorCode, kGrafixEditorButtonCode, kGrafixTools,
                                            LaneValueInfo, MousePositionInfo, kGrafixEditorToolBox, true};
 
 // The session's reset request, Zoom Out and zooming to a rectangle: new lanes.
 void ResetLanes() {
   AnalyseEditedLanes(true);
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
 }
 
 void SetSwitch(Button& button, bool on) {
@@ -79,13 +80,13 @@ void GrafixEditor::Layout(std::int32_t height, std::int32_t width) {
   SetShownEventTypes(s, {kNoteEvent, kPolyPressureEvent, kControllerEvent, kPitchBendEvent, kParameterEvent});
   if (height <= 0 || width <= 0) {
     SetIactorSize(*this, 0, 0);
-    LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+    LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
     UpdateEventVisibility(s);
     return;
   }
   SetIactorSize(*this, height, width);
   const bool resetPending = TheEditModule().visibilityReset;
-  LayoutEditorAreas(kEditorAreas, 0, 0, height, width);
+  LayoutEditorAreas(AreasKind::kSequenceEditor, 0, 0, height, width);
   LayoutInfoColumns(kLayoutForEditor, 0, kMediumFont);
   SetGrafixLaneView();
   UpdateEventVisibility(s);
@@ -119,7 +120,7 @@ void GrafixEditor::EditLayouts() {
                {&EditingLayouts[kStructureEditorsTimebarLayout], &EditorsColours[kGrafixEditorAreaColor],
                 &EditorsColours[kGrafixEditorLaneDefinitionColor], &EditorsColours[kGrafixEditorEventColor],
                 &EditorsColours[kGrafixEditorSelectedColor]});
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   InvalidateIactor(*this, false);
 }
 

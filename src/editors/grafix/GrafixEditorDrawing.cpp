@@ -242,7 +242,7 @@ void DrawLaneHeaders() {
   for (std::int32_t lane = std::max(w.lanes.firstLane, 0); lane < std::min(w.lanes.endLane, kLaneMaskCount); ++lane) {
     DrawLaneHeader(lane);
   }
-  DrawLaneFiller('A');
+  DrawLaneFiller(FillerColumn::kLaneHeaders);
 }
 
 void DrawLaneValues(std::int32_t lane, std::uint8_t flag) {
@@ -270,7 +270,7 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
   }
   if (Bounds().height <= 0 || module.editedPart == nullptr) return 0;
   GrafixEditorDrawing pass;
-  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('E');
+  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor(RedrawWhile::kOtherHosted);
   const std::uint32_t word = module.redrawWord;
   DrawLaneEditorFrame(word);
   const std::int32_t first = std::max(lanes.firstLane, 0);
@@ -279,7 +279,7 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
     for (std::int32_t lane = first; lane < end; ++lane) {
       if (s.laneRedraw[static_cast<std::size_t>(lane)] != 0) DrawLaneHeader(lane);
     }
-    DrawLaneFiller('A');
+    DrawLaneFiller(FillerColumn::kLaneHeaders);
   }
   if ((word & kRedrawLanes) != 0 && s.laneHeight > 0) {
     DrawLaneBackgroundStrip(EditorsColours[kGrafixEditorAreaColor]);
@@ -292,9 +292,9 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
       DrawLaneValues(lane, flag);
     }
     ClearEventChangeMarks(module.editedPart->sequence);
-    DrawLaneFiller('B');
+    DrawLaneFiller(FillerColumn::kLanes);
     DrawCurrentEventInfo();
-    DrawSongPosition(s, -1);  // the lanes were drawn over it: the line comes anew
+    DrawSongPosition(s, SongPositionLine::kForget);  // the lanes were drawn over it: the line comes anew
   }
   ClearRedrawFlags();
   return 0;
@@ -304,14 +304,14 @@ void GrafixEditor::Poll() {
   EditSession& s = TheEditSession();
   if (s.windowBeats != lastPollBeats) {
     // The auto beam width follows the window's length.
-    RedrawLanes('E', -1);
+    RedrawLanes(RedrawWhile::kOtherHosted, -1);
     lastPollBeats = s.windowBeats;
   }
   if (TheEditModule().redrawWord != 0) {
     UpdateEventVisibility(s);
     Draw(0);
   }
-  DrawSongPosition(s, 1);
+  DrawSongPosition(s, SongPositionLine::kDraw);
   UpdateFilterButtons();
   FollowSongPosition();
 }

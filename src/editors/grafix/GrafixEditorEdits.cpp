@@ -38,7 +38,7 @@ void RefuseNotUniqueMask() {
   if (!ask) return;
   const std::int32_t answer = AskQuestion("Lane's mask is not unique", {"Edit Mask", "Help", kCancel});
   if (answer == 0) {
-    if (EditLaneMask(w.CurrentMask())) RedrawEditor('E');
+    if (EditLaneMask(w.CurrentMask())) RedrawEditor(RedrawWhile::kOtherHosted);
   } else if (answer == 1) {
     ShowDocs("The Grafix Editor");
   }

@@ -167,7 +167,7 @@ void DragLaneEvents(const Event& anchor, Ticks pressTime) {
     }
     e = next;
   }
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 void SelectTool(GrafixEditor& w) {
@@ -243,7 +243,7 @@ void FreehandPencil(GrafixEditor& w) {
         const bool parameter = e->type == kParameterEvent;
         CopyEditToSelected(e, kValue2Column, parameter ? std::bit_cast<std::uint32_t>(old / 127.0f) : static_cast<std::uint32_t>(old),
                            parameter ? std::bit_cast<std::uint32_t>(now / 127.0f) : static_cast<std::uint32_t>(now));
-        RedrawLanes('E', -1);
+        RedrawLanes(RedrawWhile::kOtherHosted, -1);
       }
       DrawNow();
     }
@@ -342,8 +342,8 @@ void MoveLaneByDrag(GrafixEditor& w) {
   const std::int32_t dy = DragRowOutline(w, top, s.laneHeaders.left, s.laneHeight, s.laneHeaders.width);
   const std::int32_t target = LaneAtY(top + dy + s.laneHeight / 2);
   if (!IsLaneShown(source) || !IsLaneShown(target) || !MoveLane(w.lanes, source, target)) return;
-  RedrawLaneHeaders('E', -1);
-  RedrawLanes('E', -1);
+  RedrawLaneHeaders(RedrawWhile::kOtherHosted, -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 void PreviewLaneKey(const LaneMask& mask) {
@@ -395,12 +395,12 @@ void LaneHeaderClick(GrafixEditor& w, bool left) {
   const std::int32_t lane = w.currentLane;
   if (choice == 0 && splitMap != nullptr) {
     ChooseSplitKey(w, *splitMap);
-    RedrawLaneHeaders('E', lane);
-    RedrawLanes('E', lane);
+    RedrawLaneHeaders(RedrawWhile::kOtherHosted, lane);
+    RedrawLanes(RedrawWhile::kOtherHosted, lane);
   } else if (choice == 1) {
     EditLaneMask(w.CurrentMask());
-    RedrawLaneHeaders('E', lane);
-    RedrawLanes('E', lane);
+    RedrawLaneHeaders(RedrawWhile::kOtherHosted, lane);
+    RedrawLanes(RedrawWhile::kOtherHosted, lane);
   } else if (choice == 2) {
     SelectAllOfLane(w);
   }
@@ -414,7 +414,7 @@ void LaneInfoLineClick() {
   const std::int32_t column = InfoLineColumnAt(MouseX());
   if (column == 1) return WaitMouseRelease();  // the type is not edited here
   EditEventField(TheEditModule().editedPart, e, TheEditSession().infoLine.top + FontHeight(kSmallFont), 0, column);
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 }  // namespace
@@ -448,7 +448,7 @@ void GrafixEditor::HandleOwnInput() {
   if (code == MakeCode("ADEL")) autoDelete = s.footerButtons[kAutoDeleteSwitch].IsOn();
   if (code == MakeCode("XTRA") && ChooseFromListAtMouse(nullptr, {"ReAnalyze Sequence"}) == 0) {
     AnalyseEditedLanes(true);
-    RedrawEditor('E');
+    RedrawEditor(RedrawWhile::kOtherHosted);
   }
 }
 

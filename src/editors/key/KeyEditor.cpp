@@ -14,6 +14,7 @@
 #include "gui/objects/Iactor.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/settings/Settings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Part.h"
 #include "model/objects/Event.h"
 #include "shell/ShellSettings.h"
@@ -29,7 +30,7 @@ constexpr std::size_t kKeyEditorToolBox = 2;  // Loop, Song, Key, Grafix, List
 constexpr std::uint8_t kKeyTools[] = {kToolCross, kToolPencil, kToolPalmHand, kToolGum, kToolGlass,
                                       kToolDeleteTime, kToolInsertTime, 0xFF};
 
-const SequenceEditorKind kKeyEditorKind{"Key Editor", kKeyEditorCode, MakeCode("KEDT"), kKeyTools,
+const SequenceEditorKind kKeyEditorKind{"Key Editor", kKeyEditorCode, kKeyEditorButtonCode, kKeyTools,
                                         NoteKeyInfo, MousePositionInfo, kKeyEditorToolBox, true};
 
 void SetKeyLaneView() {
@@ -61,12 +62,12 @@ void KeyEditor::Layout(std::int32_t height, std::int32_t width) {
   ForgetKeyEditorView();
   if (height <= 0 || width <= 0) {
     SetIactorSize(*this, 0, 0);
-    LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+    LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
     UpdateEventVisibility(s);
     return;
   }
   SetIactorSize(*this, height, width);
-  LayoutEditorAreas(kEditorAreas, 0, 0, height, width);
+  LayoutEditorAreas(AreasKind::kSequenceEditor, 0, 0, height, width);
   LayoutInfoColumns(kLayoutForEditor, 0, kMediumFont);
   SetKeyLaneView();
   UpdateEventVisibility(s);
@@ -92,7 +93,7 @@ void KeyEditor::EditLayouts() {
                {&EditingLayouts[kStructureEditorsTimebarLayout], &EditorsColours[kKeyEditorAreaColor],
                 &EditorsColours[kKeyEditorLaneDefinitionColor], &EditorsColours[kKeyEditorSelectedColor],
                 &EditorsColours[kKeyEditorNoteColor]});
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   InvalidateIactor(*this, false);
 }
 

@@ -279,7 +279,7 @@ void ShowKeyReleased(std::int32_t lane) {
 void RedrawKeyColumnNow() {
   DrawKeyColumn();
   KeyEditorDrawing drawing;
-  DrawLaneFiller('A');
+  DrawLaneFiller(FillerColumn::kLaneHeaders);
 }
 
 void NoteKeyInfo(char* text) {
@@ -302,7 +302,7 @@ std::int32_t KeyEditor::Draw(FourCC code) {
   }
   if (Bounds().height <= 0 || module.editedPart == nullptr) return 0;
   KeyEditorDrawing pass;
-  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('E');
+  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor(RedrawWhile::kOtherHosted);
   MoveKeyEditorView();
   const std::uint32_t word = module.redrawWord;
   DrawLaneEditorFrame(word);
@@ -311,9 +311,9 @@ std::int32_t KeyEditor::Draw(FourCC code) {
     DrawLaneBackgroundStrip(EditorsColours[kKeyEditorAreaColor]);
     DrawNoteLanes(false);
     ClearEventChangeMarks(module.editedPart->sequence);
-    DrawLaneFiller('B');
+    DrawLaneFiller(FillerColumn::kLanes);
     DrawCurrentEventInfo();
-    DrawSongPosition(s, -1);  // the lanes were drawn over it: the line comes anew
+    DrawSongPosition(s, SongPositionLine::kForget);  // the lanes were drawn over it: the line comes anew
   }
   ClearRedrawFlags();
   KeepKeyEditorView();
@@ -327,7 +327,7 @@ void KeyEditor::Poll() {
     Draw(0);
   }
   UpdateFilterButtons();
-  DrawSongPosition(s, 1);
+  DrawSongPosition(s, SongPositionLine::kDraw);
   FollowSongPosition();
   // The key under the mouse lights up; over the key column the mouse is a hand.
   const InputEvent saved = CurrentEvent;

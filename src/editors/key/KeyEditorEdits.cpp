@@ -19,7 +19,7 @@
 namespace velto {
 namespace {
 
-void RedrawNoteLane(const Event& note) { RedrawLanes('E', LaneOfKey(NoteKey(note))); }
+void RedrawNoteLane(const Event& note) { RedrawLanes(RedrawWhile::kOtherHosted, LaneOfKey(NoteKey(note))); }
 
 // Puts a changed note back in order.
 void Reinsert(Sequence* sequence, Event& note) {

@@ -120,8 +120,8 @@ void LengthDragStatus(std::int32_t*, std::int32_t* fixedX, std::int32_t*, std::i
   std::int32_t shown = static_cast<std::int32_t>(std::clamp<std::int64_t>(length, 1, INT32_MAX));
   char positionText[kFormatCapacity];
   char lengthText[kFormatCapacity];
-  ConvertPositionText('T', positionText, kValueToText, &position);
-  ConvertPositionText('L', lengthText, kValueToText, &shown);
+  ConvertPositionText(kSongPosition, positionText, kValueToText, &position);
+  ConvertPositionText(kLength, lengthText, kValueToText, &shown);
   DrawFrameTitle(StructureFrame(), "Changing length : new %s @ %s => Length = %s",
                  drag.mode == 'S' ? "start" : "end", positionText, lengthText);
 }
@@ -252,9 +252,9 @@ void InfoLineClick() {
   if (note == nullptr) return WaitMouseRelease();
   const std::int32_t column = InfoLineColumnAt(MouseX());
   if (column == 1) return WaitMouseRelease();
-  RedrawLanes('E', LaneOfKey(NoteKey(*note)));
+  RedrawLanes(RedrawWhile::kOtherHosted, LaneOfKey(NoteKey(*note)));
   EditEventField(EditedPart(), note, TheEditSession().infoLine.top + FontHeight(kSmallFont), 0, column);
-  RedrawLanes('E', -1);
+  RedrawLanes(RedrawWhile::kOtherHosted, -1);
 }
 
 }  // namespace

@@ -75,16 +75,16 @@ void MoveKeyEditorView() {
   // rows, so lanes moved up or down would show them out of step.
   const bool movable = shift.moved && shift.dy == 0 && WholeAreaDrawable(Rows(now.lanes, now));
   if (!movable) {
-    RedrawTimeBar('E');
-    RedrawLaneHeaders('E', -1);
-    RedrawLanes('E', -1);
+    RedrawTimeBar(RedrawWhile::kOtherHosted);
+    RedrawLaneHeaders(RedrawWhile::kOtherHosted, -1);
+    RedrawLanes(RedrawWhile::kOtherHosted, -1);
     return;
   }
   MoveAreaPixels(Rows(now.lanes, now), 0, shift.dx);
   DrawColumnsOfEveryLane(now, shift.dx);
-  RedrawMovedView('E', true);
+  RedrawMovedView(RedrawWhile::kOtherHosted, true);
   // The position line's pixels on the screen are replaced by the moved ones.
-  DrawSongPosition(TheEditSession(), -1);
+  DrawSongPosition(TheEditSession(), SongPositionLine::kForget);
 }
 
 void KeepKeyEditorView() {

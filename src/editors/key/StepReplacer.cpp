@@ -49,7 +49,7 @@ Event* FirstShownEvent(Sequence* sequence) {
 
 void ShowStep(Event* note, int mode) {
   SelectObject(note, mode);
-  RedrawLanes('E', LaneOfKey(NoteKey(*note)));
+  RedrawLanes(RedrawWhile::kOtherHosted, LaneOfKey(NoteKey(*note)));
   TheKeyEditor().Draw(0);
 }
 
@@ -80,14 +80,14 @@ bool StepReplacerTakes(std::int32_t status, std::int32_t velocity) {
 void ReplaceStepNote(Event& note, std::int32_t key, std::int32_t velocity, bool keys, bool velocities) {
   Sequence* sequence = SequenceBeingEdited();
   if (sequence == nullptr) return;
-  RedrawLanes('E', LaneOfKey(NoteKey(note)));
+  RedrawLanes(RedrawWhile::kOtherHosted, LaneOfKey(NoteKey(note)));
   {
     const SequenceHold hold(sequence);
     if (keys) SetMidiWordByte(note.data, 1, static_cast<std::uint8_t>(key & 0x7F));
     if (velocities) SetMidiWordByte(note.data, 2, VelocityByte(velocity));
   }
   MarkObjectChanged(&note);
-  RedrawLanes('E', LaneOfKey(NoteKey(note)));
+  RedrawLanes(RedrawWhile::kOtherHosted, LaneOfKey(NoteKey(note)));
 }
 
 void RunStepReplacer() {
@@ -129,7 +129,7 @@ void RunStepReplacer() {
     if (current == nullptr) break;
     ShowStep(current, kSelect);
   }
-  RedrawLaneHeaders('E', -1);
+  RedrawLaneHeaders(RedrawWhile::kOtherHosted, -1);
   DrawFrameTitleText(StructureFrame(), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/skin/Layout.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Format.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/base/NoteName.h"
 #include "model/objects/Project.h"
@@ -21,7 +22,6 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kKeyboardMapperCode = MakeCode("XTKM");
 constexpr std::int32_t kKeyboardWidth = 64;
 constexpr std::int32_t kScrollBarWidth = 16;
 

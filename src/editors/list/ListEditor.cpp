@@ -17,6 +17,7 @@
 #include "gui/fonts/TextInRect.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/settings/Settings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
@@ -33,7 +34,7 @@ constexpr std::int32_t kTableMargins = 16;  // 8 left of the first column, 8 rig
 
 constexpr std::uint8_t kListTools[] = {kToolCross, kToolPencil, kToolGum, kToolGlass, 0xFF};
 
-const SequenceEditorKind kListEditorKind{"List Editor", kListEditorCode, MakeCode("LEDT"), kListTools,
+const SequenceEditorKind kListEditorKind{"List Editor", kListEditorCode, kListEditorButtonCode, kListTools,
                                          nullptr,       nullptr,         kListEditorToolBox, false};
 
 constexpr const char* kListColumnTitles[kInfoColumnCount] = {"Position", "Type", "Player", "Value 1", "V2", "Length"};
@@ -95,13 +96,13 @@ void ListEditor::Layout(std::int32_t height, std::int32_t width) {
   s.movesScrolledView = false;
   if (height <= 0 || width <= 0) {
     SetIactorSize(*this, 0, 0);
-    LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+    LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
     UpdateEventVisibility(s);
     rowCount = 0;
     return;
   }
   SetIactorSize(*this, height, width);
-  LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+  LayoutEditorAreas(AreasKind::kNone, 0, 0, 0, 0);
   LayoutInfoColumns(kLayoutAtX, 0, kMediumFont);
   const InfoColumnPositions& c = TheInfoColumns();
   editorHeight = height;
@@ -147,7 +148,7 @@ void ListEditor::OpenWidgets() {
     OpenIactor(rowBar, this, rowsTop, tableLeft + tableWidth);
     UpdateRowScrollBar();
   }
-  DrawSongPosition(s, -1);
+  DrawSongPosition(s, SongPositionLine::kForget);
 }
 
 void ListEditor::EditLayouts() {
@@ -155,7 +156,7 @@ void ListEditor::EditLayouts() {
                {&EditingLayouts[kStructureEditorsTimebarLayout], &EditorsLayouts[kListEditTitlesLayout],
                 &EditorsLayouts[kListEditLineLayout], &EditorsColours[kListEditorAreaColor],
                 &EditorsColours[kListEditorFocusColor], &EditorsColours[kListEditorSelectedColor]});
-  RedrawEditor('E');
+  RedrawEditor(RedrawWhile::kOtherHosted);
   InvalidateIactor(*this, false);
 }
 

@@ -115,7 +115,7 @@ std::int32_t ListEditor::Draw(FourCC code) {
     return 0;
   }
   if (Bounds().height <= 0 || module.editedPart == nullptr) return 0;
-  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('E');
+  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor(RedrawWhile::kOtherHosted);
   ListDrawing pass;
   const std::uint32_t word = module.redrawWord;
   if (word == kRedrawAll) {

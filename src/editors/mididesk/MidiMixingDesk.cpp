@@ -10,6 +10,7 @@
 #include "gui/fonts/Font.h"
 #include "gui/skin/Layout.h"
 #include "controls/ControlBasics.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
 #include "model/objects/MidiPlayer.h"
@@ -29,7 +30,6 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kMidiDeskButtonCode = MakeCode("MXDK");
 constexpr FourCC kDeskPageCode = MakeCode("PAGE");
 constexpr FourCC kDeskOptionsCode = MakeCode("XTRA");
 constexpr std::uint32_t kDeskSoundKinds = 0x11;  // MIDI players and Synth Rack instruments
@@ -175,7 +175,7 @@ void OpenMidiMixingDesk(bool restore) {
   ShowInFrame(frame, kMidiMixingDeskCode, "MIDI Mixing Desk", desk, true);
   LayoutMidiMixingDesk(desk, room.height, room.width);
   ShowIactor(desk, true, true);
-  SetFrameButton(frame, kMidiDeskButtonCode);
+  SetFrameButton(frame, kMixingDeskButtonCode);
 }
 
 void OpenMidiMixingDeskOn(PlayerId instrument) {

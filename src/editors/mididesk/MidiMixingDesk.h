@@ -13,6 +13,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
 #include "gui/objects/Iactor.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Event.h"
 #include "model/objects/PlayerId.h"
 #include "shell/fields/ProgramField.h"
@@ -21,7 +22,6 @@ namespace velto {
 
 struct Project;
 
-inline constexpr FourCC kMidiMixingDeskCode = MakeCode("SDMM");
 inline constexpr std::int32_t kDeskFaders = 8;
 inline constexpr std::int32_t kDeskPages = 5;
 inline constexpr std::int32_t kPitchBendFader = 7;  // on the first page

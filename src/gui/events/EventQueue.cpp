@@ -291,10 +291,10 @@ bool IsDoubleClick() {
   return false;
 }
 
-void RepeatWait(char mode, std::int32_t key) {
+void RepeatWait(RepeatStep step, std::int32_t key) {
   static std::uint32_t lastReturn = 0;
   static std::uint32_t delay = 350;
-  if (mode == 'I') {
+  if (step == RepeatStep::kStart) {
     lastReturn = TickCount();
     delay = 350;
     return;

@@ -80,10 +80,11 @@ void WaitForMouseDown();
 // After a delivered click: true when a second click of the same kind
 // arrives in time within 3 pixels (it is taken off the queue).
 bool IsDoubleClick();
-// Paces auto-repeat while a button or `key` is held: mode 'I' arms it; any
-// other mode waits 350 ms the first time and 20 ms later, returning at once
-// when nothing is held any more.
-void RepeatWait(char mode, std::int32_t key);
+// Paces auto-repeat while a button or `key` is held: kStart arms it; kWait
+// waits 350 ms the first time and 20 ms later, returning at once when
+// nothing is held any more.
+enum class RepeatStep : char { kStart = 'I', kWait = '*' };
+void RepeatWait(RepeatStep step, std::int32_t key);
 
 namespace event_queue_detail {
 InputEvent* Slots();

@@ -83,7 +83,8 @@ void MoveIactor(Iactor& object, char codeY, std::int32_t y, char codeX, std::int
   } else {
     object.shape.OffsetRegion(dy, dx);
   }
-  for (Iactor* member = WalkDescendants(object, '1'); member != nullptr; member = WalkDescendants(object, 'N')) {
+  for (Iactor* member = WalkDescendants(object, WalkStep::kFirst); member != nullptr;
+       member = WalkDescendants(object, WalkStep::kNext)) {
     member->shape.OffsetRegion(dy, dx);
   }
   if (object.shown != 0 && object.frame != nullptr) {
@@ -120,7 +121,8 @@ void SetHelpKeyText(Iactor& object, const char* text) { CopyInto(object.helpKey,
 
 void Iactor::MoveAsFrame(std::int32_t dy, std::int32_t dx, std::int32_t, std::int32_t) {
   shape.OffsetRegion(dy, dx);
-  for (Iactor* member = WalkDescendants(*this, '1'); member != nullptr; member = WalkDescendants(*this, 'N')) {
+  for (Iactor* member = WalkDescendants(*this, WalkStep::kFirst); member != nullptr;
+       member = WalkDescendants(*this, WalkStep::kNext)) {
     member->shape.OffsetRegion(dy, dx);
   }
 }

@@ -186,11 +186,12 @@ void OpenIactor(Iactor& object, Iactor* parent, std::int32_t y, std::int32_t x);
 void CloseIactor(Iactor& object);
 void KickIactor(Iactor& object);
 bool IsDescendantOf(const Iactor& object, const Iactor* ancestor);
-// Post-order walk of the subtree: mode '1' starts, 'N' continues; null at
+// Post-order walk of the subtree: kFirst starts, kNext continues; null at
 // the end. WalkSubtree returns the object itself last, WalkDescendants ends
 // before it. The cursor lives in the object: walks of one object cannot nest.
-Iactor* WalkSubtree(Iactor& object, char mode);
-Iactor* WalkDescendants(Iactor& object, char mode);
+enum class WalkStep : char { kFirst = '1', kNext = 'N' };
+Iactor* WalkSubtree(Iactor& object, WalkStep step);
+Iactor* WalkDescendants(Iactor& object, WalkStep step);
 void RebuildOpenList();
 void CloseAllTopLevel();
 void InvalidateAll();

@@ -19,7 +19,8 @@ bool ShowOne(Iactor& object) {
   if (object.isFrame != 0) {
     if (object.FrameCanvas() == nullptr) {
       MarkForFullRedraw(object);
-      for (Iactor* m = WalkDescendants(object, '1'); m != nullptr; m = WalkDescendants(object, 'N')) {
+      for (Iactor* m = WalkDescendants(object, WalkStep::kFirst); m != nullptr;
+           m = WalkDescendants(object, WalkStep::kNext)) {
         if (m->shown != 0) MarkForFullRedraw(*m);
       }
       object.InvalidateShadow();
@@ -77,7 +78,10 @@ void ShowIactor(Iactor& object, bool withChildren, bool atOnce) {
   };
   show(object);
   if (withChildren && object.open != 0) {
-    for (Iactor* m = WalkDescendants(object, '1'); m != nullptr; m = WalkDescendants(object, 'N')) show(*m);
+    for (Iactor* m = WalkDescendants(object, WalkStep::kFirst); m != nullptr;
+         m = WalkDescendants(object, WalkStep::kNext)) {
+      show(*m);
+    }
   }
   if (!atOnce) return;
   if (shownFrame != nullptr) shownFrame->ScreenOrderChanged();
@@ -89,7 +93,8 @@ void HideIactor(Iactor& object, bool withChildren, bool atOnce) {
   const bool wasShown = object.shown != 0;
   if (wasShown) HideOne(object);
   std::int32_t stillShown = 0;
-  for (Iactor* m = WalkDescendants(object, '1'); m != nullptr; m = WalkDescendants(object, 'N')) {
+  for (Iactor* m = WalkDescendants(object, WalkStep::kFirst); m != nullptr;
+       m = WalkDescendants(object, WalkStep::kNext)) {
     if (m->shown == 0) continue;
     if (withChildren) {
       HideOne(*m);
@@ -109,7 +114,8 @@ void HideIactor(Iactor& object, bool withChildren, bool atOnce) {
 void InvalidateIactor(Iactor& object, bool withChildren) {
   if (object.shown != 0) MarkForFullRedraw(object);
   if (!withChildren) return;
-  for (Iactor* m = WalkDescendants(object, '1'); m != nullptr; m = WalkDescendants(object, 'N')) {
+  for (Iactor* m = WalkDescendants(object, WalkStep::kFirst); m != nullptr;
+       m = WalkDescendants(object, WalkStep::kNext)) {
     if (m->shown != 0) MarkForFullRedraw(*m);
   }
 }

@@ -163,7 +163,8 @@ void EnableIactor(Iactor& object, bool enable) {
 
 void EnableAllOutside(Iactor& frame, bool enable) {
   for (Iactor* o = OpenList; o != nullptr; o = o->openListNext) o->flags |= kScratchMark;
-  for (Iactor* m = WalkSubtree(frame, '1'); m != nullptr; m = WalkSubtree(frame, 'N')) m->flags &= ~kScratchMark;
+  for (Iactor* m = WalkSubtree(frame, WalkStep::kFirst); m != nullptr; m = WalkSubtree(frame, WalkStep::kNext))
+    m->flags &= ~kScratchMark;
   for (Iactor* o = OpenList; o != nullptr; o = o->openListNext) {
     if ((o->flags & kScratchMark) == 0) continue;
     o->flags &= ~kScratchMark;

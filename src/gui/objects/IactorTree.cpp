@@ -217,8 +217,8 @@ bool IsDescendantOf(const Iactor& object, const Iactor* ancestor) {
   return false;
 }
 
-Iactor* WalkSubtree(Iactor& object, char mode) {
-  if (mode == '1') {
+Iactor* WalkSubtree(Iactor& object, WalkStep step) {
+  if (step == WalkStep::kFirst) {
     object.walkCursor = DeepestFirstChild(&object);
   } else if (object.walkCursor != nullptr) {
     object.walkCursor = NextInPostOrder(object, object.walkCursor);
@@ -226,8 +226,8 @@ Iactor* WalkSubtree(Iactor& object, char mode) {
   return object.walkCursor;
 }
 
-Iactor* WalkDescendants(Iactor& object, char mode) {
-  Iactor* member = WalkSubtree(object, mode);
+Iactor* WalkDescendants(Iactor& object, WalkStep step) {
+  Iactor* member = WalkSubtree(object, step);
   if (member == &object) {
     object.walkCursor = nullptr;
     return nullptr;

@@ -27,7 +27,8 @@ bool MoveFocusByTab(Iactor& dialog) {
   if (IsKey(kKeyTab) == 0) return false;
   std::array<Iactor*, kMostStops> stops{};
   std::size_t count = 0;
-  for (Iactor* m = WalkDescendants(dialog, '1'); m != nullptr && count < stops.size(); m = WalkDescendants(dialog, 'N')) {
+  for (Iactor* m = WalkDescendants(dialog, WalkStep::kFirst); m != nullptr && count < stops.size();
+       m = WalkDescendants(dialog, WalkStep::kNext)) {
     if (TakesTabFocus(*m, dialog)) stops[count++] = m;
   }
   if (count == 0) return false;

@@ -266,7 +266,8 @@ void ResumeRedraw(Frame* frame) {
 void InvalidateFrame(Frame& frame) {
   frame.dirty.UnionRegion(frame.visible);
   if (!frame.dirty.IsEmpty()) ScreenUpdatePending = true;
-  for (Iactor* m = WalkDescendants(frame, '1'); m != nullptr; m = WalkDescendants(frame, 'N')) {
+  for (Iactor* m = WalkDescendants(frame, WalkStep::kFirst); m != nullptr;
+       m = WalkDescendants(frame, WalkStep::kNext)) {
     m->flags |= kFullRedraw;
   }
 }
@@ -286,7 +287,8 @@ void MoveFrame(Frame& frame, std::int32_t dy, std::int32_t dx, std::int32_t dh, 
   for (auto& button : frame.buttons) {
     if (button != nullptr && button->open != 0 && button->parent == &frame) button->shape.OffsetRegion(0, dw);
   }
-  for (Iactor* m = WalkDescendants(frame, '1'); m != nullptr; m = WalkDescendants(frame, 'N')) {
+  for (Iactor* m = WalkDescendants(frame, WalkStep::kFirst); m != nullptr;
+       m = WalkDescendants(frame, WalkStep::kNext)) {
     m->shape.OffsetRegion(dy, dx);
   }
   if (dh != 0 || dw != 0) {

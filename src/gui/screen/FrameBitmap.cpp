@@ -45,7 +45,8 @@ std::int32_t PaddedWidth(std::int32_t width, std::int32_t bitsPerPixel) {
 
 void MarkSubtreeForRedraw(Frame& frame) {
   frame.flags |= kFullRedraw;
-  for (Iactor* m = WalkDescendants(frame, '1'); m != nullptr; m = WalkDescendants(frame, 'N')) {
+  for (Iactor* m = WalkDescendants(frame, WalkStep::kFirst); m != nullptr;
+       m = WalkDescendants(frame, WalkStep::kNext)) {
     m->flags |= kFullRedraw;
   }
   ScreenUpdatePending = true;

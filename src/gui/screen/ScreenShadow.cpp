@@ -168,7 +168,8 @@ void InvalidateShadowArea(Iactor& object, bool withChildren) {
   if (frame == nullptr || frame->shown == 0) return;
   InvalidateOneShadow(*frame);
   if (withChildren) {
-    for (Iactor* m = WalkDescendants(*frame, '1'); m != nullptr; m = WalkDescendants(*frame, 'N')) {
+    for (Iactor* m = WalkDescendants(*frame, WalkStep::kFirst); m != nullptr;
+         m = WalkDescendants(*frame, WalkStep::kNext)) {
       if (const Frame* inner = AsFrame(m)) InvalidateOneShadow(*inner);
     }
   }

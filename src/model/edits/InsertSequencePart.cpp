@@ -71,7 +71,7 @@ Part* InsertSequencePart(Sequence* sequence, Ticks start, Ticks end, PlayerId pl
   if (player == NoPlayerId) player = PlayerOfEvents(*sequence);
   composition->trackPlayers[track] = player;
   part->player = player;
-  TheModelSeams().gui.redrawLanes('A', track);
+  TheModelSeams().gui.redrawLanes(RedrawWhile::kArrangementHosted, track);
   composition->muteSolo[track][0] = 0;
   composition->muteSolo[track][1] = 0;
   part->track = static_cast<std::uint8_t>(track);

@@ -135,7 +135,7 @@ void ClearComposition(Composition* composition) {
   composition->parts = nullptr;
   StampPartListChange();
   ClearSequence(&composition->initialEvents);
-  if (isCurrent) TheModelSeams().gui.redrawEditor('A');
+  if (isCurrent) TheModelSeams().gui.redrawEditor(RedrawWhile::kArrangementHosted);
 }
 
 Composition* NthComposition(int n) {

@@ -1,6 +1,7 @@
 #include "model/objects/CurrentObjects.h"
 
 #include "kernel/base/OsClock.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/Composition.h"
 #include "model/objects/MidiWords.h"
@@ -14,10 +15,6 @@
 
 namespace velto {
 namespace {
-
-constexpr FourCC kPatchEditor = MakeCode("SDAE");
-constexpr FourCC kProgramEditor = MakeCode("SDOE");
-constexpr FourCC kWaveEditor = MakeCode("SDWL");
 
 template <class T>
 T* Field(T* Project::*field) {
@@ -161,11 +158,11 @@ void MidiInputToFocus() {
     const FourCC editor = shell.soundFrameEditor();
     const Patch* patch = EditedPatch();
     const Program* program = EditedProgram();
-    if ((editor == kPatchEditor || editor == kWaveEditor) && patch != nullptr) {
+    if ((editor == kPatchEditorCode || editor == kWaveLaboCode) && patch != nullptr) {
       SetMidiInputPlayer(PatchPlayerId(patch));
       return;
     }
-    if (editor == kProgramEditor && program != nullptr) {
+    if (editor == kProgramEditorCode && program != nullptr) {
       SetMidiInputPlayer(ProgramPlayerId(program));
       return;
     }

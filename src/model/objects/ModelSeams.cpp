@@ -53,8 +53,8 @@ void MarkChangedFlag(void* object) {
   static_cast<ObjectHeader*>(object)->flags |= kChanged;
   StampChangedMark(static_cast<ObjectHeader*>(object));
 }
-void NoLaneRedraw(char, int) {}
-void NoEditorRedraw(char) {}
+void NoLaneRedraw(RedrawWhile, int) {}
+void NoEditorRedraw(RedrawWhile) {}
 Part** NoEditSessionPart() { return nullptr; }
 
 void NoNotice(const ObjectNotice&) {}

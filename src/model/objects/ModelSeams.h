@@ -12,6 +12,7 @@
 
 #include "kernel/bytes/FourCC.h"
 #include "model/base/MusicalTime.h"
+#include "model/base/RedrawWhile.h"
 
 namespace velto {
 
@@ -69,8 +70,8 @@ struct ModelGuiSeams {
   void (*broadcast)(FourCC kind, FourCC subKind);
   void (*textWindow)(const char* title, const char* text);
   void (*markObjectChanged)(void* object);      // part or event: changed flag and redraw
-  void (*redrawLanes)(char kind, int lane);
-  void (*redrawEditor)(char kind);
+  void (*redrawLanes)(RedrawWhile when, int lane);
+  void (*redrawEditor)(RedrawWhile when);
   // The edit session's current part, repaired when parts move; may be null.
   Part** (*editSessionPart)();
   void (*closePlugInEditor)();

@@ -136,7 +136,7 @@ void RemovePart(Part* part) {
   LeaveComposition(part);
   realTime.holdRealTime(false);
   if (CurrentPart() == part) SetCurrentPart(nullptr, false);
-  TheModelSeams().gui.redrawLanes('A', part->track);
+  TheModelSeams().gui.redrawLanes(RedrawWhile::kArrangementHosted, part->track);
 }
 
 void MovePartInTime(Part* part, Ticks delta, Part* start) {
@@ -149,7 +149,7 @@ void MovePartInTime(Part* part, Ticks delta, Part* start) {
   if (part->end < kEndless) part->end += delta;
   EnterComposition(composition, part, start);
   realTime.holdRealTime(false);
-  TheModelSeams().gui.redrawLanes('A', part->track);
+  TheModelSeams().gui.redrawLanes(RedrawWhile::kArrangementHosted, part->track);
   TheModelSeams().gui.markObjectChanged(part);
 }
 
@@ -208,7 +208,7 @@ void SetPartLength(Part* part, Ticks end) {
   if (longer) {
     TheModelSeams().gui.markObjectChanged(part);
   } else {
-    TheModelSeams().gui.redrawLanes('A', part->track);
+    TheModelSeams().gui.redrawLanes(RedrawWhile::kArrangementHosted, part->track);
   }
 }
 

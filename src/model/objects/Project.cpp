@@ -6,6 +6,7 @@
 #include "kernel/base/OsClock.h"
 #include "kernel/system/ProjectFileLocks.h"
 #include "kernel/text/Text.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/AudioPlugIn.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Grids.h"
@@ -272,9 +273,9 @@ void NewProject(char compositionType) {
       shell.waitCompositionSwitch();
     }
   }
-  TheModelSeams().gui.redrawEditor('*');
-  shell.doUserFunc(MakeCode("SDMD"));
-  shell.doUserFunc(MakeCode("ARED"));
+  TheModelSeams().gui.redrawEditor(RedrawWhile::kAlways);
+  shell.doUserFunc(kAudioMixingDeskCode);
+  shell.doUserFunc(kArrangeEditorCode);
 }
 
 void RelocateProject(ObjectMemory&, const void* oldData, void* newData) {

@@ -183,7 +183,7 @@ void ClearSequence(Sequence* sequence) {
   HoldSequencePlay(sequence, false);
   Part** edited = TheModelSeams().gui.editSessionPart();
   if (edited != nullptr && *edited != nullptr && (*edited)->sequence == sequence) {
-    TheModelSeams().gui.redrawLanes('E', -1);
+    TheModelSeams().gui.redrawLanes(RedrawWhile::kOtherHosted, -1);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/text/Text.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -25,7 +26,7 @@
 namespace velto {
 namespace {
 
-bool ShowsArrangement() { return TheModelSeams().gui.structureFrameClient() == kArrangementClient; }
+bool ShowsArrangement() { return TheModelSeams().gui.structureFrameClient() == kArrangeEditorCode; }
 
 void MarkUndonePartsChanged(const Sequence& sequence) {
   for (Part* part = sequence.parts; part != nullptr; part = part->nextOfSequence) {
@@ -166,7 +167,7 @@ void UndoCompositionCopy(Composition& copy) {
   realTime.setCycle(&copy);
   if (current) RescheduleAfterExchange(live);
   realTime.holdRealTime(false);
-  if (current) TheModelSeams().gui.redrawLanes('A', -1);
+  if (current) TheModelSeams().gui.redrawLanes(RedrawWhile::kArrangementHosted, -1);
 }
 
 bool UndoCompositions(Project& project) {
@@ -197,7 +198,7 @@ void UndoSequenceCopy(Sequence& copy) {
   const Part* current = CurrentPart();
   if (current != nullptr && current->sequence == &live) {
     if (sameLength) {
-      gui.redrawLanes('E', -1);
+      gui.redrawLanes(RedrawWhile::kOtherHosted, -1);
     } else {
       gui.recomputeEventFlags();
     }
@@ -262,7 +263,7 @@ bool UndoEvent(Project& project) {
     ReportError(1, kUndoModule, kUndoEventMoved);
     return false;
   }
-  TheModelSeams().gui.redrawLanes('E', -1);
+  TheModelSeams().gui.redrawLanes(RedrawWhile::kOtherHosted, -1);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto {
 
@@ -21,7 +22,6 @@ inline constexpr std::int32_t kUndoEventMoved = 3496;
 // Events copied into a sequence copy that already has some.
 inline constexpr std::int32_t kUndoCopyNotEmpty = 3562;
 // The client code of the Structure Frame while it shows a composer.
-inline constexpr FourCC kArrangementClient = MakeCode("ARED");
 
 // Takes the snapshot of a composition, a sequence or an event (told by its
 // tag) before a command changes it. Without `add` the previous snapshot is

@@ -6,6 +6,7 @@
 
 #include "controls/choosers/Chooser.h"
 #include "kernel/text/Format.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/PlayerId.h"
 #include "model/objects/Project.h"
@@ -18,7 +19,6 @@ namespace {
 
 // A menu of its own, not the desk's code: the desk opens without asking
 // (a new project opens it), and this menu waits for the user.
-constexpr FourCC kInsertEffects = MakeCode("XTIE");
 constexpr std::array<const char*, kMixerSectionCount> kSectionNames{"Channels", "Aux-Groups", "Outputs"};
 
 // The project's plug-in slot that an insert slot holds, or -1.
@@ -107,6 +107,6 @@ void OpenInsertSlotMenu() {
   ActOnSlot(section, strip, slot);
 }
 
-void InstallPlugInEditorActions() { SetUserFuncAction(kInsertEffects, InsertEffectsAction); }
+void InstallPlugInEditorActions() { SetUserFuncAction(kInsertEffectsCode, InsertEffectsAction); }
 
 }  // namespace velto

@@ -54,7 +54,7 @@ void AddDatabaseRows(ChooserEntries& list, bool instruments, const char* emptyGr
 }
 
 void RedrawAfterChange() {
-  RedrawEditor('*');
+  RedrawEditor(RedrawWhile::kAlways);
   InvalidateAll();
 }
 

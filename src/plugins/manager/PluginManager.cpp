@@ -15,6 +15,7 @@
 #include "kernel/files/PathHost.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
+#include "model/base/UserFuncCodes.h"
 #include "platform/files/HostFiles.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "shell/UserFunctions.h"
@@ -23,7 +24,6 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kPluginManagerCode = MakeCode("XTPM");
 constexpr FourCC kOptionsCode = MakeCode("XTRA");
 constexpr std::int32_t kManagerScrollCode = 0;
 constexpr std::int32_t kMarkClickWidth = 16;

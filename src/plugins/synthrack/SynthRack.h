@@ -11,6 +11,7 @@
 #include "gui/fonts/Font.h"
 #include "gui/objects/Iactor.h"
 #include "gui/regions/Rect.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Project.h"
 
 namespace velto {
@@ -89,9 +90,6 @@ class SynthRackWindow final : public Iactor {
 };
 
 SynthRackWindow& TheSynthRack();
-
-inline constexpr FourCC kSynthRackCode = MakeCode("SDSR");
-inline constexpr FourCC kSynthRackButtonCode = MakeCode("SYNT");
 
 // Shows the rack in the Sound Frame; `restore` first restores a minimised frame.
 void OpenSynthRack(bool restore);

@@ -16,6 +16,7 @@
 #include "kernel/system/KernelSettings.h"
 #include "kernel/messages/MessageText.h"
 #include "kernel/settings/Settings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
 #include "plugins/editor/FxOptionsPanel.h"
@@ -37,8 +38,6 @@
 
 namespace velto {
 namespace {
-
-constexpr FourCC kMidiMixingDeskCode = MakeCode("SDMM");
 
 Project* Current() { return CurrentProject(); }
 

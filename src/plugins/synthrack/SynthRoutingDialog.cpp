@@ -14,6 +14,7 @@
 #include "gui/skin/SkinResources.h"
 #include "gui/fonts/TextInRect.h"
 #include "gui/canvas/Canvas.h"
+#include "model/base/UserFuncCodes.h"
 #include "plugins/synthrack/SynthOutputRouting.h"
 #include "plugins/synthrack/SynthRack.h"
 #include "shell/UserFuncMenus.h"
@@ -23,7 +24,6 @@ namespace velto {
 namespace {
 
 constexpr std::int32_t kHeaderHeight = 16;
-constexpr FourCC kAudioMixingDeskCode = MakeCode("SDMD");
 constexpr std::int32_t kDefaultClientHeight = 600;
 
 enum class Column { Label, Channel, Panning, Jump };

@@ -8,6 +8,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "model/base/ModelSettings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Part.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
@@ -60,7 +61,7 @@ bool NoCommandModifier() {
 // The editor a FastKey opens becomes the current part's preferred one, so
 // that the part opens in it later as well.
 void RememberPreferredEditor(FourCC code) {
-  if (code != MakeCode("SQKE") && code != MakeCode("SQGE") && code != MakeCode("SQLE")) return;
+  if (code != kKeyEditorCode && code != kGrafixEditorCode && code != kListEditorCode) return;
   Part* part = CurrentPart();
   if (part != nullptr && part->sequence != nullptr) part->sequence->preferredEditor = code;
 }
@@ -121,7 +122,7 @@ std::int32_t HandleGlobalKey() {
     return kHandled;
   }
   if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kSystemSleep) {
-    RunActionOf(MakeCode("YSSL"));
+    RunActionOf(kSleepCode);
     return kHandled;
   }
   if (CurrentEvent.kind != kKeyDown) return kNotHandled;
@@ -135,7 +136,7 @@ std::int32_t HandleGlobalKey() {
     return kHandled;
   }
   if (key == kUndoKey && NoCommandModifier()) {
-    RunActionOf(MakeCode("EDUL"));
+    RunActionOf(kUndoLastEditCode);
     return kHandled;
   }
   FastKeyCombination combination;

@@ -10,6 +10,7 @@
 #include "gui/skin/Layout.h"
 #include "model/base/ModelSettings.h"
 #include "realtime/door/SoundState.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
@@ -25,12 +26,12 @@ struct FrameButtonEntry {
 
 constexpr std::array<FrameButtonEntry, 1> kSoundMenu{{{kSoundWindowFollowButton, MakeCode("SWFW")}}};
 constexpr std::array<FrameButtonEntry, 6> kSoundWindows{{
-    {kAddASoundButton, MakeCode("ADAS")},
-    {kPatchEditorButton, MakeCode("PAED")},
-    {kProgramEditorButton, MakeCode("PGED")},
-    {kWaveLaboButton, MakeCode("WVLB")},
-    {kSynthRackButton, MakeCode("SYNT")},
-    {kMixingDeskButton, MakeCode("MXDK")},
+    {kAddASoundButton, kAddASoundButtonCode},
+    {kPatchEditorButton, kPatchEditorButtonCode},
+    {kProgramEditorButton, kProgramEditorButtonCode},
+    {kWaveLaboButton, kWaveLaboButtonCode},
+    {kSynthRackButton, kSynthRackButtonCode},
+    {kMixingDeskButton, kMixingDeskButtonCode},
 }};
 constexpr std::array<FrameButtonEntry, 3> kStructureMenu{{
     {kArrangeMenuButton, MakeCode("ARMN")},
@@ -38,11 +39,11 @@ constexpr std::array<FrameButtonEntry, 3> kStructureMenu{{
     {kEditMenuButton, MakeCode("EDMN")},
 }};
 constexpr std::array<FrameButtonEntry, 5> kStructureWindows{{
-    {kPlayRoomButton, MakeCode("PLRM")},
-    {kArrangeEditorButton, MakeCode("ARED")},
-    {kKeyEditorButton, MakeCode("KEDT")},
-    {kGrafixEditorButton, MakeCode("GFXE")},
-    {kListEditorButton, MakeCode("LEDT")},
+    {kPlayRoomButton, kPlayRoomButtonCode},
+    {kArrangeEditorButton, kArrangeEditorButtonCode},
+    {kKeyEditorButton, kKeyEditorButtonCode},
+    {kGrafixEditorButton, kGrafixEditorButtonCode},
+    {kListEditorButton, kListEditorButtonCode},
 }};
 
 // Each window button opens its window by the user function that hosts it,
@@ -52,17 +53,17 @@ struct WindowRoute {
   FourCC function;
 };
 constexpr std::array<WindowRoute, 11> kWindowRoutes{{
-    {MakeCode("PAED"), MakeCode("SDAE")},
-    {MakeCode("PGED"), MakeCode("SDOE")},
-    {MakeCode("WVLB"), MakeCode("SDWL")},
-    {MakeCode("SYNT"), MakeCode("SDSR")},
-    {MakeCode("MXDK"), MakeCode("SDMD")},
-    {MakeCode("MXDK"), MakeCode("SDMM")},
-    {MakeCode("PLRM"), MakeCode("PLRM")},
-    {MakeCode("ARED"), MakeCode("ARED")},
-    {MakeCode("KEDT"), MakeCode("SQKE")},
-    {MakeCode("GFXE"), MakeCode("SQGE")},
-    {MakeCode("LEDT"), MakeCode("SQLE")},
+    {kPatchEditorButtonCode, kPatchEditorCode},
+    {kProgramEditorButtonCode, kProgramEditorCode},
+    {kWaveLaboButtonCode, kWaveLaboCode},
+    {kSynthRackButtonCode, kSynthRackCode},
+    {kMixingDeskButtonCode, kAudioMixingDeskCode},
+    {kMixingDeskButtonCode, kMidiMixingDeskCode},
+    {kPlayRoomButtonCode, kPlayRoomCode},
+    {kArrangeEditorButtonCode, kArrangeEditorCode},
+    {kKeyEditorButtonCode, kKeyEditorCode},
+    {kGrafixEditorButtonCode, kGrafixEditorCode},
+    {kListEditorButtonCode, kListEditorCode},
 }};
 
 // The button of the window a frame hosts; 0 for an empty frame.
@@ -186,10 +187,10 @@ void HandleFrameMenuButton(std::int32_t code) {
 void HandleFrameWindowButton(std::int32_t code) {
   const auto which = static_cast<FourCC>(code);
   FourCC function = 0;
-  if (which == MakeCode("ADAS")) {
-    function = MakeCode("SDAS");
-  } else if (which == MakeCode("MXDK")) {
-    function = !FrameModifierHeld() && !EngineAudioDisabled() ? MakeCode("SDMD") : MakeCode("SDMM");
+  if (which == kAddASoundButtonCode) {
+    function = kAddASoundSoundCode;
+  } else if (which == kMixingDeskButtonCode) {
+    function = !FrameModifierHeld() && !EngineAudioDisabled() ? kAudioMixingDeskCode : kMidiMixingDeskCode;
   } else {
     for (const WindowRoute& route : kWindowRoutes) {
       if (route.button == which) function = route.function;

@@ -18,6 +18,7 @@
 #include "controls/widgets/Button.h"
 #include "gui/screen/Frame.h"
 #include "gui/regions/Rect.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/frames/MainArrangement.h"
 #include "shell/MainWindowParts.h"
 
@@ -26,8 +27,6 @@ namespace velto {
 struct SoundObjectSeams;
 
 inline constexpr FourCC kByeEvent = MakeCode("BYE");
-inline constexpr FourCC kEmptySoundFrame = MakeCode("_DSD");
-inline constexpr FourCC kEmptyStructureFrame = MakeCode("_DST");
 // A capped client area is at most this high.
 inline constexpr std::int32_t kCappedClientHeight = 192;
 

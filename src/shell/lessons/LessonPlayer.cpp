@@ -326,10 +326,10 @@ void LessonPlayer::Wind(std::int32_t by, const Rect& button, const char* text, b
   };
   step();
   if (held) {
-    RepeatWait('I', 0);
+    RepeatWait(RepeatStep::kStart, 0);
     for (;;) {
       UpdateScreen();
-      RepeatWait('*', 0);
+      RepeatWait(RepeatStep::kWait, 0);
       PollMouse();
       if (IsMouseDown() == 0) break;
       step();

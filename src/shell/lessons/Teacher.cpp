@@ -14,6 +14,7 @@
 #include "kernel/files/OsFind.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/Reorganise.h"
 #include "platform/system/StopSignals.h"
@@ -168,7 +169,7 @@ void OfferStartUpLesson() {
 }
 
 void InstallTeacherActions() {
-  SetUserFuncAction(kLessonsUserFunc, [](FourCC) { RunLessons(nullptr); });
+  SetUserFuncAction(kLessonsCode, [](FourCC) { RunLessons(nullptr); });
 }
 
 }  // namespace velto

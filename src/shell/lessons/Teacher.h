@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "kernel/bytes/FourCC.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto {
 
-inline constexpr FourCC kLessonsUserFunc = MakeCode("XTLN");
 inline constexpr std::int32_t kMaxListedLessons = 32;
 inline constexpr std::int32_t kMaxLessonNameLength = 22;
 // Object memory the Teacher leaves free, and the least it needs above that.

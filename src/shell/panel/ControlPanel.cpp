@@ -16,6 +16,7 @@
 #include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
 #include "kernel/system/ScreenMetrics.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Composition.h"
 #include "model/objects/Project.h"
@@ -236,8 +237,8 @@ void PopUpGroupAt(int element, int group) {
 }
 
 void ProjectMenu() {
-  static constexpr std::array<FourCC, 6> kCodes = {MakeCode("YSOP"), MakeCode("YSXP"), MakeCode("YSRP"), 0,
-                                                   MakeCode("YSSP"), MakeCode("YSSA")};
+  static constexpr std::array<FourCC, 6> kCodes = {kOpenProjectCode, kMergeProjectCode, kRevertProjectCode, 0,
+                                                   kSaveProjectCode, kSaveProjectAsCode};
   const std::int32_t chosen = ChooseFromListAtMouse(
       nullptr, {"Open Project", "Merge Project", "Revert Project", "#", "Save Project", "Save Project as ..."});
   if (chosen < 0 || chosen >= static_cast<std::int32_t>(kCodes.size())) return;
@@ -250,11 +251,11 @@ void RecordMenu() {
   switch (chosen) {
     case 0:
       if (Composition* composition = CurrentComposition(); composition != nullptr) composition->cycle = 0;
-      RunUserFunc(MakeCode("CTR!"));
+      RunUserFunc(kRecordCode);
       break;
-    case 1: RunUserFuncOrNotice(MakeCode("CTRC")); break;
-    case 2: RunUserFuncOrNotice(MakeCode("CTRS")); break;
-    case 3: RunUserFuncOrNotice(MakeCode("XTRW")); break;
+    case 1: RunUserFuncOrNotice(kRecordCycledCode); break;
+    case 2: RunUserFuncOrNotice(kRecordSteppedCode); break;
+    case 3: RunUserFuncOrNotice(kRecordAudioCode); break;
     default: break;
   }
 }
@@ -404,9 +405,9 @@ bool ControlPanelFrame::ClickElement(int element) {
     case kPanelCpu: CpuMessage(); break;
     case kPanelRam: RamQuestion(); break;
     case kPanelMetronome:
-      RunUserFunc(IsLeftClick() != 0 ? MakeCode("CTTM") : MakeCode("YSCS"));
+      RunUserFunc(IsLeftClick() != 0 ? kToggleMetronomeCode : kMetronomeCode);
       break;
-    case kPanelCycle: RunUserFunc(MakeCode("CTTC")); break;
+    case kPanelCycle: RunUserFunc(kToggleCycleCode); break;
     case kPanelAutoQuantize:
       // The transport's switch is the one the record take-over reads.
       EngineSetRecordQuantise(!EngineRecordQuantiseOn());
@@ -420,13 +421,13 @@ bool ControlPanelFrame::ClickElement(int element) {
       break;
     case kPanelRecord:
       if (IsLeftClick() != 0) {
-        RunUserFunc(MakeCode("CTR!"));
+        RunUserFunc(kRecordCode);
       } else {
         RecordMenu();
       }
       break;
-    case kPanelRewindSwitch: WindWhileHeld('R'); break;
-    case kPanelForwardSwitch: WindWhileHeld('F'); break;
+    case kPanelRewindSwitch: WindWhileHeld(WindDirection::kRewind); break;
+    case kPanelForwardSwitch: WindWhileHeld(WindDirection::kForward); break;
     case kPanelTempoText:
       if (ModifierHeld()) {
         OpenTempoController();

@@ -9,6 +9,7 @@
 #include "kernel/system/BusyWait.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -45,8 +46,8 @@ constexpr std::uint32_t kWindRoundMs = 10;
 // after the FastKeys were rebound).
 std::array<std::int32_t, 4> heldKeys = {-1, -1, -1, -1};
 std::uint32_t heldKeysRebindings = 0;
-constexpr std::array<FourCC, 4> kHeldCommands = {MakeCode("CTRW"), MakeCode("CTFW"), MakeCode("CTHT"),
-                                                 MakeCode("CTDT")};
+constexpr std::array<FourCC, 4> kHeldCommands = {kRewindCode, kForwardCode, kPlayHalfTempoCode,
+                                                 kPlayDoubleTempoCode};
 
 std::int32_t HeldCommandKey(FourCC command) {
   if (heldKeysRebindings != FastKeysRebindings()) {
@@ -195,22 +196,22 @@ void ToggleRecord() {
     return;
   }
   if (composition->cycle != 0 && AutoCycledRecord != 0) {
-    if (UserFuncAction cycled = UserFuncActionOf(MakeCode("CTRC"))) cycled(MakeCode("CTRC"));
+    if (UserFuncAction cycled = UserFuncActionOf(kRecordCycledCode)) cycled(kRecordCycledCode);
     return;
   }
-  const bool jam = FrameHostsOneOf(StructureFrameHost(), {MakeCode("PLRM")});
+  const bool jam = FrameHostsOneOf(StructureFrameHost(), {kPlayRoomCode});
   IgnoreOutcome(EngineSetRecord(jam ? EngineRecordMode::Jam : EngineRecordMode::Midi),
                 "Failed: it started meanwhile, which the panel shows");
 }
 
-void WindWhileHeld(char direction) {
-  const bool rewind = direction == 'R';
+void WindWhileHeld(WindDirection direction) {
+  const bool rewind = direction == WindDirection::kRewind;
   const int element = rewind ? kPanelRewind : kPanelForward;
   const Composition* composition = CurrentComposition();
   LightPanelElement(element, true);
   const Ticks offset = PlayOffset();
   WindPosition = EnginePlayPositions().tickCounter;
-  const std::int32_t key = HeldCommandKey(rewind ? MakeCode("CTRW") : MakeCode("CTFW"));
+  const std::int32_t key = HeldCommandKey(rewind ? kRewindCode : kForwardCode);
   while (StillHeld(key)) {
     const std::uint32_t roundStart = TickCount();
     ReadModifiers();
@@ -232,7 +233,7 @@ void PlayTempoWhileHeld(FourCC mode) {
   Project* project = CurrentProject();
   if (project == nullptr) return;
   const HeldTempos tempos = TemposWhileHeld(EngineTempo(), mode);
-  const std::int32_t key = HeldCommandKey(mode == kTempoSlow ? MakeCode("CTHT") : MakeCode("CTDT"));
+  const std::int32_t key = HeldCommandKey(mode == kTempoSlow ? kPlayHalfTempoCode : kPlayDoubleTempoCode);
   const std::int32_t kept = project->tempo;
   EngineSetTempo(tempos.first);
   const bool wasPlaying = EngineIsPlaying();

@@ -21,8 +21,9 @@ void StopRewind();
 void TogglePlayStop();
 void TogglePlayStopRewind();
 void ToggleRecord();
-// 'R' rewinds, 'F' forwards while the command's key or a mouse button is held.
-void WindWhileHeld(char direction);
+enum class WindDirection : char { kRewind = 'R', kForward = 'F' };
+// Rewinds or forwards while the command's key or a mouse button is held.
+void WindWhileHeld(WindDirection direction);
 // kTempoSlow or kTempoFast while the command's key or a mouse button is held.
 void PlayTempoWhileHeld(FourCC mode);
 void AskSongPosition();

@@ -1,6 +1,7 @@
 #include "shell/run/MainScreen.h"
 
 #include "kernel/system/ScreenMetrics.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/panel/HelpMenu.h"
 #include "shell/frames/MainArrangement.h"
@@ -67,10 +68,10 @@ void RebuildMainWindow() {
 void InstallMainScreenActions() {
   SetUserFuncAction(kEmptySoundFrame, [](FourCC) { ClearSoundFrame(); });
   SetUserFuncAction(kEmptyStructureFrame, [](FourCC) { ClearStructureFrame(); });
-  SetUserFuncAction(MakeCode("HELP"), [](FourCC) { ShowHelpMenu(); });
-  SetUserFuncAction(MakeCode("CT*O"), [](FourCC) { ArrangeMainWindow(kArrangeSound); });
-  SetUserFuncAction(MakeCode("CT*U"), [](FourCC) { ArrangeMainWindow(kArrangeStructure); });
-  SetUserFuncAction(MakeCode("YSIF"), [](FourCC) { SwitchSkin(); });
+  SetUserFuncAction(kHelpCode, [](FourCC) { ShowHelpMenu(); });
+  SetUserFuncAction(kToggleSoundWindowCode, [](FourCC) { ArrangeMainWindow(kArrangeSound); });
+  SetUserFuncAction(kToggleStructureWindowCode, [](FourCC) { ArrangeMainWindow(kArrangeStructure); });
+  SetUserFuncAction(kSkinsCode, [](FourCC) { SwitchSkin(); });
 }
 
 

@@ -4,6 +4,7 @@
 
 #include "files/midi/MidiFiles.h"
 #include "files/projects/ProjectFiles.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/base/ModelSettings.h"
@@ -42,9 +43,10 @@ struct Binding {
 
 // The marks of the positioning commands, in mark order.
 constexpr std::array<FourCC, 10> kPositionCodes = {
-    MakeCode("CT@A"), MakeCode("CT@L"), MakeCode("CT@R"), MakeCode("CT@S"), MakeCode("CT@P"),
-    MakeCode("CT@="), MakeCode("CT@0"), MakeCode("CT@1"), MakeCode("CT@2"), MakeCode("CT@3")};
-constexpr std::array<FourCC, 3> kCueCodes = {MakeCode("CT1="), MakeCode("CT2="), MakeCode("CT3=")};
+    kPositionAtCompositionStartCode, kPositionAtLeftLocatorCode, kPositionAtRightLocatorCode,
+    kPositionAtWindowStartCode, kPositionAtCurrentPartCode,
+    kPositionAtLastSetCode, kPositionAtLastStopCode, kPositionAtCue1Code, kPositionAtCue2Code, kPositionAtCue3Code};
+constexpr std::array<FourCC, 3> kCueCodes = {kSetCue1Code, kSetCue2Code, kSetCue3Code};
 
 template <std::size_t N>
 int IndexOf(const std::array<FourCC, N>& codes, FourCC code) {
@@ -69,56 +71,56 @@ void RevertProject(FourCC) {
 }
 
 const Binding kBindings[] = {
-    {MakeCode("CTP!"), [](FourCC) { StartSequencer(); }},
-    {MakeCode("CTST"), [](FourCC) { StopSequencer(true); }},
-    {MakeCode("CTSR"), [](FourCC) { StopRewind(); }},
-    {MakeCode("CTPS"), [](FourCC) { TogglePlayStop(); }},
-    {MakeCode("CTPR"), [](FourCC) { TogglePlayStopRewind(); }},
-    {MakeCode("CTR!"), [](FourCC) { ToggleRecord(); }},
-    {MakeCode("CTRW"), [](FourCC) { WindWhileHeld('R'); }},
-    {MakeCode("CTFW"), [](FourCC) { WindWhileHeld('F'); }},
-    {MakeCode("CTHT"), [](FourCC) { PlayTempoWhileHeld(kTempoSlow); }},
-    {MakeCode("CTDT"), [](FourCC) { PlayTempoWhileHeld(kTempoFast); }},
-    {MakeCode("CT@X"), [](FourCC) { AskSongPosition(); }},
-    {MakeCode("CTL="), [](FourCC) { SetLeftLocator(); }},
-    {MakeCode("CTR="), [](FourCC) { SetRightLocator(); }},
-    {MakeCode("CTTM"), ToggleMetronome},
-    {MakeCode("CTTC"), ToggleCycle},
-    {MakeCode("CTUT"), [](FourCC) { AskTempo(); }},
-    {MakeCode("CTpc"), [](FourCC) { Panic(0); }},
-    {MakeCode("CTPC"), [](FourCC) { Panic(1); }},
-    {MakeCode("CTx3"), [](FourCC) { SearchFreeMidiPlayer(); }},
-    {MakeCode("YSCR"), [](FourCC) { EditMidiInChannelRouting(); }},
-    {MakeCode("EDUF"), [](FourCC) { FullUndo(CurrentProject()); }},
-    {MakeCode("EDUL"), [](FourCC) { Undo(CurrentProject()); }},
-    {MakeCode("EDUI"), [](FourCC) { ShowCurrentUndo(); }},
-    {MakeCode("EDCT"), [](FourCC) { CutCommand(); }},
-    {MakeCode("EDCP"), [](FourCC) { CopyCommand(); }},
-    {MakeCode("EDPS"), [](FourCC) { PasteCommand(); }},
-    {MakeCode("YSNP"), [](FourCC) { AskNewProject(); }},
-    {MakeCode("CTx2"), [](FourCC) { MidiInputToFocus(); }},
-    {MakeCode("YSOP"), [](FourCC) { IgnoreOutcome(OpenProject(nullptr), "it tells the user why itself"); }},
-    {MakeCode("YSXP"), [](FourCC) { IgnoreOutcome(MergeProjectFile(nullptr), "it tells the user why itself"); }},
-    {MakeCode("YSRP"), RevertProject},
-    {MakeCode("YSSP"), [](FourCC) { IgnoreOutcome(SaveProjectWhereTheUserKeepsIt(), "it tells the user why itself"); }},
-    {MakeCode("YSSA"), [](FourCC) { IgnoreOutcome(SaveProject(nullptr), "it tells the user why itself"); }},
-    {MakeCode("YSOM"), [](FourCC) { IgnoreOutcome(ImportFile(), "it tells the user why itself"); }},
-    {MakeCode("YSSM"), [](FourCC) { IgnoreOutcome(ExportMidiFile(), "it tells the user why itself"); }},
-    {MakeCode("YSAH"), [](FourCC) { RunAudioOutputSetupDialog(0); }},
-    {MakeCode("YSMH"), [](FourCC) { RunMidiHardwareSetupDialog(-1); }},
-    {MakeCode("YSSL"), [](FourCC) { EnterSleepMode(); }},
-    {MakeCode("YSQT"), [](FourCC) { QuitProgram(kQuitAsking); }},
-    {MakeCode("YSID"), [](FourCC) { OpenInfoDesk(); }},
-    {MakeCode("CTUG"), [](FourCC) { ChooseCurrentGrid(); }},
-    {MakeCode("YSCS"), [](FourCC) { EditMetronome(); }},
-    {MakeCode("YSSS"), [](FourCC) { EditSynchronisation(); }},
-    {MakeCode("YSPF"), [](FourCC) { EditPreferences(); }},
-    {MakeCode("YSMP"), [](FourCC) { EditMidiPlayers(); }},
-    {MakeCode("XTTF"), [](FourCC) { OpenTempoController(); }},
-    {MakeCode("CTx1"), [](FourCC) { ChooseMidiInputPlayer(); }},
-    {MakeCode("YSFK"), [](FourCC) { OpenFastKeys(); }},
-    {MakeCode("XTMM"), [](FourCC) { MidiMonitor(); }},
-    {MakeCode("XTSX"), [](FourCC) {}},  // the tool module's second code does nothing
+    {kPlayCode, [](FourCC) { StartSequencer(); }},
+    {kStopCode, [](FourCC) { StopSequencer(true); }},
+    {kStopRewindCode, [](FourCC) { StopRewind(); }},
+    {kTogglePlayStopCode, [](FourCC) { TogglePlayStop(); }},
+    {kTogglePlayStopRewindCode, [](FourCC) { TogglePlayStopRewind(); }},
+    {kRecordCode, [](FourCC) { ToggleRecord(); }},
+    {kRewindCode, [](FourCC) { WindWhileHeld(WindDirection::kRewind); }},
+    {kForwardCode, [](FourCC) { WindWhileHeld(WindDirection::kForward); }},
+    {kPlayHalfTempoCode, [](FourCC) { PlayTempoWhileHeld(kTempoSlow); }},
+    {kPlayDoubleTempoCode, [](FourCC) { PlayTempoWhileHeld(kTempoFast); }},
+    {kPositionAtCode, [](FourCC) { AskSongPosition(); }},
+    {kSetLeftLocatorCode, [](FourCC) { SetLeftLocator(); }},
+    {kSetRightLocatorCode, [](FourCC) { SetRightLocator(); }},
+    {kToggleMetronomeCode, ToggleMetronome},
+    {kToggleCycleCode, ToggleCycle},
+    {kSetTempoCode, [](FourCC) { AskTempo(); }},
+    {kSoftPanicCode, [](FourCC) { Panic(0); }},
+    {kHardPanicCode, [](FourCC) { Panic(1); }},
+    {kSearchFreeMidiPlayerCode, [](FourCC) { SearchFreeMidiPlayer(); }},
+    {kMidiInChannelRoutingCode, [](FourCC) { EditMidiInChannelRouting(); }},
+    {kUndoEditSessionCode, [](FourCC) { FullUndo(CurrentProject()); }},
+    {kUndoLastEditCode, [](FourCC) { Undo(CurrentProject()); }},
+    {kUndoInfoCode, [](FourCC) { ShowCurrentUndo(); }},
+    {kCutCode, [](FourCC) { CutCommand(); }},
+    {kCopyCode, [](FourCC) { CopyCommand(); }},
+    {kPasteCode, [](FourCC) { PasteCommand(); }},
+    {kNewProjectCode, [](FourCC) { AskNewProject(); }},
+    {kAdaptMidiInputPlayerCode, [](FourCC) { MidiInputToFocus(); }},
+    {kOpenProjectCode, [](FourCC) { IgnoreOutcome(OpenProject(nullptr), "it tells the user why itself"); }},
+    {kMergeProjectCode, [](FourCC) { IgnoreOutcome(MergeProjectFile(nullptr), "it tells the user why itself"); }},
+    {kRevertProjectCode, RevertProject},
+    {kSaveProjectCode, [](FourCC) { IgnoreOutcome(SaveProjectWhereTheUserKeepsIt(), "it tells the user why itself"); }},
+    {kSaveProjectAsCode, [](FourCC) { IgnoreOutcome(SaveProject(nullptr), "it tells the user why itself"); }},
+    {kImportCode, [](FourCC) { IgnoreOutcome(ImportFile(), "it tells the user why itself"); }},
+    {kExportAsMidiFileCode, [](FourCC) { IgnoreOutcome(ExportMidiFile(), "it tells the user why itself"); }},
+    {kAudioHardwareCode, [](FourCC) { RunAudioOutputSetupDialog(0); }},
+    {kMidiHardwareCode, [](FourCC) { RunMidiHardwareSetupDialog(-1); }},
+    {kSleepCode, [](FourCC) { EnterSleepMode(); }},
+    {kQuitCode, [](FourCC) { QuitProgram(kQuitAsking); }},
+    {kInfoDeskCode, [](FourCC) { OpenInfoDesk(); }},
+    {kSetCurrentGridCode, [](FourCC) { ChooseCurrentGrid(); }},
+    {kMetronomeCode, [](FourCC) { EditMetronome(); }},
+    {kSynchronizationCode, [](FourCC) { EditSynchronisation(); }},
+    {kPreferencesCode, [](FourCC) { EditPreferences(); }},
+    {kMidiPlayersCode, [](FourCC) { EditMidiPlayers(); }},
+    {kTempoControllerCode, [](FourCC) { OpenTempoController(); }},
+    {kSetMidiInputPlayerCode, [](FourCC) { ChooseMidiInputPlayer(); }},
+    {kFastKeysCode, [](FourCC) { OpenFastKeys(); }},
+    {kMidiMonitorCode, [](FourCC) { MidiMonitor(); }},
+    {kToolSecondCode, [](FourCC) {}},  // the tool module's second code does nothing
 };
 
 }  // namespace

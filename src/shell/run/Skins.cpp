@@ -35,7 +35,6 @@ constexpr std::int32_t kPreviewWidth = 320;
 constexpr FourCC kOptionsButton = MakeCode("XTRA");
 constexpr FourCC kOkButton = (FourCC{'O'} << 8) | 'K';
 constexpr FourCC kCancelButton = MakeCode("CNCL");
-constexpr FourCC kHelpButton = MakeCode("HELP");
 
 bool ProgramFileExists(const std::string& relative) {
   char path[256];
@@ -136,7 +135,7 @@ std::int32_t HandleSkinChooserEvent(Frame& frame) {
     EditGraphicalPreferences();
     return kHandled;
   }
-  if (IsButtonEvent(static_cast<std::int32_t>(kHelpButton)) != 0) {
+  if (IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     ShowDocs("SystemMenu:Skin");
     return kHandled;
   }
@@ -180,7 +179,7 @@ std::int32_t OpenSkinChooser(const std::vector<SkinEntry>& skins, std::int32_t c
   const std::array<Iactor*, 4> buttons{&chooser.buttons[0], &chooser.buttons[1], &chooser.buttons[2],
                                        &chooser.buttons[3]};
   AddButtonRow(chooser, buttons, 1,
-               {{"Options", kOptionsButton}, {"OK", kOkButton}, {"Cancel", kCancelButton}, {"Help", kHelpButton}});
+               {{"Options", kOptionsButton}, {"OK", kOkButton}, {"Cancel", kCancelButton}, {"Help", kHelpButtonCode}});
   FitFrame(chooser, -1, -1);
   OpenIactor(chooser, nullptr, -1, -1);
   RunModal(chooser);

@@ -10,6 +10,7 @@
 
 #include "kernel/bytes/FourCC.h"
 #include "model/base/MusicalTime.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/PlayerId.h"
 
 namespace velto {
@@ -17,9 +18,6 @@ namespace velto {
 struct Patch;
 struct Sequence;
 struct Wave;
-
-inline constexpr FourCC kAddASoundSoundCode = MakeCode("SDAS");
-inline constexpr FourCC kAddASoundToolsCode = MakeCode("XTAS");
 
 // The command: the pop-up list of the four ways to add sounds.
 void DoAddASound();

@@ -6,10 +6,10 @@
 // thread with a progress box that Esc can stop.
 #include "kernel/bytes/FourCC.h"
 #include "model/base/MusicalTime.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto {
 
-inline constexpr FourCC kMixdownCode = MakeCode("XTXF");
 inline constexpr char kMixdownToFile = 'X';
 
 // The command; `mode` kMixdownToFile renders into a file (no other mode).

@@ -12,13 +12,11 @@
 #include "controls/widgets/Button.h"
 #include "gui/objects/Iactor.h"
 #include "gui/skin/PictureSheet.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Project.h"
 #include "sound/mixer/DeskGeometry.h"
 
 namespace velto {
-
-inline constexpr FourCC kAudioMixingDeskCode = MakeCode("SDMD");
-inline constexpr FourCC kMixingDeskButtonCode = MakeCode("MXDK");
 
 // The strips' area: draws the eight strips and takes their clicks.
 class MixingDeskStrips final : public Iactor {

@@ -59,7 +59,7 @@ std::int32_t WindowX(const Rect& field) { return Desk().strips.Bounds().left + f
 PlayerId StripId(int strip) { return MixerPlayerId(Section(), strip, kMixerStripItself); }
 
 void RedrawEverything() {
-  RedrawEditor('*');
+  RedrawEditor(RedrawWhile::kAlways);
   InvalidateAll();
 }
 

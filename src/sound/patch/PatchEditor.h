@@ -14,6 +14,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
 #include "sound/SoundWindow.h"
+#include "model/base/UserFuncCodes.h"
 #include "sound/patch/PatchValues.h"
 
 namespace velto {
@@ -21,8 +22,6 @@ namespace velto {
 struct Patch;
 struct Wave;
 
-inline constexpr FourCC kPatchEditorCode = MakeCode("SDAE");
-inline constexpr FourCC kPatchEditorButtonCode = MakeCode("PAED");
 inline constexpr FourCC kPatchListCode = MakeCode("PACH");
 
 enum PatchField : int { kWaveField, kStartField, kLoopField, kEndField, kOutputField, kPatchFieldCount };

@@ -12,6 +12,7 @@
 #include "kernel/messages/Question.h"
 #include "controls/dialogs/NamingDialogs.h"
 #include "kernel/settings/Settings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/ObjectNotice.h"
 #include "model/objects/Patch.h"
@@ -123,7 +124,7 @@ void HandleList(PatchEditorWindow& w) {
 // The desk opens on the Channels strip the shown patch plays through.
 void OpenDeskOnPatchStrip(const PatchEditorWindow& w) {
   if (w.shown != nullptr && w.shown->output < kMixerStripCount) SelectMixingDeskSection(kChannelsSection, w.shown->output);
-  RunUserFuncOrNotice(MakeCode("SDMD"));
+  RunUserFuncOrNotice(kAudioMixingDeskCode);
 }
 
 void StepPatch(PatchEditorWindow& w, bool next) {
@@ -149,7 +150,7 @@ void HandleInput(PatchEditorWindow& w) {
       (event.kind == kButton && button == MakeCode("NEXT"))) {
     return StepPatch(w, true);
   }
-  if (event.kind == kButton && button == MakeCode("WLAB")) return RunUserFuncOrNotice(MakeCode("SDWL"));
+  if (event.kind == kButton && button == MakeCode("WLAB")) return RunUserFuncOrNotice(kWaveLaboCode);
   if (event.kind == kButton && button == MakeCode("AMIX")) return OpenDeskOnPatchStrip(w);
   if ((event.kind == kKeyDown && IsKey(kKeyTab) != 0) || (event.kind == kButton && button == MakeCode("PLAY"))) {
     return PlayShown(w);

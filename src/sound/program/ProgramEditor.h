@@ -13,6 +13,7 @@
 #include "controls/updaters/Updater.h"
 #include "controls/widgets/Button.h"
 #include "gui/regions/Rect.h"
+#include "model/base/UserFuncCodes.h"
 #include "shell/sounds/SoundList.h"
 #include "sound/SoundWindow.h"
 
@@ -20,8 +21,6 @@ namespace velto {
 
 struct Program;
 
-inline constexpr FourCC kProgramEditorCode = MakeCode("SDOE");
-inline constexpr FourCC kProgramEditorButtonCode = MakeCode("PGED");
 inline constexpr FourCC kProgramListCode = MakeCode("PROG");
 // What a zone may play: MIDI players, patches, Synth Rack instruments or nothing.
 inline constexpr std::uint32_t kZoneSounds = kListMidiPlayers | kListPatches | kListSynthRack | kListNoPlayer;

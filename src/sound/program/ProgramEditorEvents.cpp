@@ -20,6 +20,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "kernel/settings/Settings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/base/ObjectHeader.h"
 #include "model/objects/ObjectNotice.h"
@@ -66,7 +67,7 @@ void SelectThesePatches(ProgramEditorWindow& w) {
     }
   }
   BriefMessage("Selected %i patches", count);
-  if (count > 0) RunUserFunc(MakeCode("SDAE"));
+  if (count > 0) RunUserFunc(kPatchEditorCode);
 }
 
 void AddPatchesFromPool(ProgramEditorWindow& w) {

@@ -11,6 +11,7 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/text/Text.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
@@ -23,6 +24,7 @@
 #include "shell/UserFunctions.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
+#include "gui/screen/Frame.h"
 #include "gui/screen/ModalRun.h"
 
 namespace velto {
@@ -31,7 +33,7 @@ namespace {
 constexpr ButtonRowEntry kButtons[] = {{"Setup", kRecordSetupButton},
                                        {"Record", kRecordButton},
                                        {"Close", kRecordCloseButton},
-                                       {"Help", kRecordHelpButton}};
+                                       {"Help", kHelpButtonCode}};
 constexpr std::int32_t kGap = 8;
 constexpr std::int32_t kProgressRange = 10000;
 // The take grows by this many seconds at a time, never all at once.
@@ -39,7 +41,6 @@ constexpr std::int32_t kGrowthSeconds = 10;
 constexpr FourCC kRecordAudioModule = MakeCode("ADIO");
 // The sample editor opens with the dialog, so the take is there to be
 // worked on the moment it is named.
-constexpr FourCC kSampleEditorCode = MakeCode("SDWL");
 // Object memory left to the patch, the sequence and the name a take brings
 // along, and to what the program makes while it records.
 constexpr std::uint64_t kMemoryKeptFree = std::uint64_t{64} << 10;
@@ -209,7 +210,7 @@ void FinishRecording(RecordAudioDialog& dialog) {
   // Behind the dialog the sample editor takes no polls, so it would follow
   // the new edited patch only once the dialog closes: shown again, it shows
   // the take now.
-  if (done.patch != nullptr) IgnoreOutcome(DoUserFunc(kSampleEditorCode), "it tells the user when the calls nest too deep");
+  if (done.patch != nullptr) IgnoreOutcome(DoUserFunc(kWaveLaboCode), "it tells the user when the calls nest too deep");
 }
 
 void PollRecordAudio(RecordAudioDialog& dialog) {
@@ -254,7 +255,7 @@ std::int32_t HandleRecordAudioEvent(Frame& frame) {
     }
     return kHandled;
   }
-  if (IsButtonEvent(static_cast<std::int32_t>(kRecordHelpButton)) != 0) return ShowDocs("RecordingAudio"), kHandled;
+  if (IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) return ShowDocs("RecordingAudio"), kHandled;
   return kNotHandled;
 }
 
@@ -267,7 +268,7 @@ void OpenRecordAudio() {
     if (!RunAudioInputSetup()) return;
     SetupDone() = true;
   }
-  IgnoreOutcome(DoUserFunc(kSampleEditorCode), "the take goes on without the editor; it tells the user why");
+  IgnoreOutcome(DoUserFunc(kWaveLaboCode), "the take goes on without the editor; it tells the user why");
   OpenAudioInput();
   RecordAudioDialog dialog;
   dialog.options = KeptRecordAudioOptions();

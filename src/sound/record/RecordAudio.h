@@ -15,15 +15,14 @@
 #include "gui/screen/Frame.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/base/MusicalTime.h"
+#include "model/base/UserFuncCodes.h"
 #include "sound/record/RecordTake.h"
 
 namespace velto {
 
-inline constexpr FourCC kRecordAudioCode = MakeCode("XTRW");
 inline constexpr FourCC kRecordSetupButton = MakeCode("STUP");
 inline constexpr FourCC kRecordButton = MakeCode("RCRD");
 inline constexpr FourCC kRecordCloseButton = (FourCC{'O'} << 8) | 'K';
-inline constexpr FourCC kRecordHelpButton = MakeCode("HELP");
 inline constexpr std::int32_t kLongestTimeShift = 100000;
 inline constexpr Ticks kFarthestRecordStart = 30720000;
 

@@ -12,12 +12,11 @@
 #include "controls/dialogs/RowListFrame.h"
 #include "kernel/files/FileTypes.h"
 #include "sound/wavemanager/WaveRows.h"
+#include "model/base/UserFuncCodes.h"
 
 namespace velto {
 
 struct Wave;
-
-inline constexpr FourCC kWaveManagerCode = MakeCode("XTWM");
 
 enum WaveManagerColumn : std::int32_t {
   kWaveMarkColumn,

@@ -1,4 +1,5 @@
 #include "wavelabo/commands/LocatorBuilds.h"
+#include "model/base/UserFuncCodes.h"
 #include "wavelabo/commands/CommandContext.h"
 
 #include <algorithm>
@@ -274,7 +275,7 @@ void RunCreateProgramFromLocators() {
   SoundFrameFollowsFocusPlayer = 0;
   SetEditedProgram(program);
   SoundFrameFollowsFocusPlayer = follows;
-  RunUserFunc(MakeCode("SDOE"));
+  RunUserFunc(kProgramEditorCode);
 }
 
 void CreateSequenceFromLocators() {

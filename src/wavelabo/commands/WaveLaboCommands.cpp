@@ -17,6 +17,7 @@
 #include "kernel/messages/Question.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/Text.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/ModelSeams.h"
@@ -452,11 +453,11 @@ void ReloadEditedWave() {
 void ShowFilePopUp() {
   const std::int32_t chosen = ChooseFromListAtMouse(nullptr, {"Open", "Save", "Save as ...", "ReLoad", "#", "Wave Manager"});
   switch (chosen) {
-    case 0: RunUserFuncOrNotice(MakeCode("SDAS")); break;
+    case 0: RunUserFuncOrNotice(kAddASoundSoundCode); break;
     case 1: SaveEditedWave(false); break;
     case 2: SaveEditedWave(true); break;
     case 3: ReloadEditedWave(); break;
-    case 5: RunUserFuncOrNotice(MakeCode("XTWM")); break;
+    case 5: RunUserFuncOrNotice(kWaveManagerCode); break;
     default: break;
   }
 }

@@ -9,6 +9,7 @@
 #include "gui/events/InputTests.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/settings/Settings.h"
+#include "model/base/UserFuncCodes.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Wave.h"
 #include "realtime/door/Preview.h"
@@ -53,7 +54,7 @@ void Scroll(WaveLaboWindow& w, int direction, bool coarse) {
 
 void RunMenuCommand(FourCC command) {
   if (command == MakeCode("play")) return Preview(CurrentEvent);
-  if (command == MakeCode("rcrd")) return RunUserFuncOrNotice(MakeCode("XTRW"));
+  if (command == MakeCode("rcrd")) return RunUserFuncOrNotice(kRecordAudioCode);
   if (command == MakeCode("slct")) return SelectPatch();
   if (command == MakeCode("file")) return ShowFilePopUp();
   if (command == MakeCode("edit")) return ShowEditPopUp();

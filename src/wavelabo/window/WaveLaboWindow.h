@@ -11,6 +11,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/ScrollBar.h"
 #include "gui/objects/Iactor.h"
+#include "model/base/UserFuncCodes.h"
 #include "wavelabo/view/WaveView.h"
 #include "wavelabo/window/WaveLaboDialogValues.h"
 
@@ -18,8 +19,6 @@ namespace velto {
 
 struct Patch;
 
-inline constexpr FourCC kWaveLaboCode = MakeCode("SDWL");
-inline constexpr FourCC kWaveLaboButtonCode = MakeCode("WVLB");
 inline constexpr FourCC kWaveLaboZoomCode = MakeCode("ZOOM");
 inline constexpr std::int32_t kWaveLaboScrollHeight = 16;
 
