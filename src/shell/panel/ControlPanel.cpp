@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/skin/Icon.h"
 #include "gui/events/InputTests.h"
@@ -221,27 +222,27 @@ void PopUpGroupAt(int element, int group) {
 }
 
 void ProjectMenu() {
-  static constexpr std::array<FourCC, 6> kCodes = {MakeCode("YSOP"), MakeCode("YSXP"), MakeCode("YSRP"), 0,
-                                                   MakeCode("YSSP"), MakeCode("YSSA")};
-  const std::int32_t chosen = ChooseFromListAtMouse(
-      nullptr, {"Open Project", "Merge Project", "Revert Project", "#", "Save Project", "Save Project as ..."});
-  if (chosen < 0 || chosen >= static_cast<std::int32_t>(kCodes.size())) return;
-  if (kCodes[static_cast<std::size_t>(chosen)] != 0) RunUserFunc(kCodes[static_cast<std::size_t>(chosen)]);
+  const auto run = [](FourCC code) { return [code] { RunUserFunc(code); }; };
+  const MenuRow rows[] = {
+      {"Open Project", run(MakeCode("YSOP"))},   {"Merge Project", run(MakeCode("YSXP"))},
+      {"Revert Project", run(MakeCode("YSRP"))}, {"#"},
+      {"Save Project", run(MakeCode("YSSP"))},   {"Save Project as ...", run(MakeCode("YSSA"))},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 void RecordMenu() {
-  const std::int32_t chosen =
-      ChooseFromListAtMouse(nullptr, {"Linear Record", "Cycle Record", "Step Record", "Audio Record"});
-  switch (chosen) {
-    case 0:
-      if (Composition* composition = CurrentComposition(); composition != nullptr) composition->cycle = 0;
-      RunUserFunc(MakeCode("CTR!"));
-      break;
-    case 1: RunUserFuncOrNotice(MakeCode("CTRC")); break;
-    case 2: RunUserFuncOrNotice(MakeCode("CTRS")); break;
-    case 3: RunUserFuncOrNotice(MakeCode("XTRW")); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Linear Record",
+       [] {
+         if (Composition* composition = CurrentComposition(); composition != nullptr) composition->cycle = 0;
+         RunUserFunc(MakeCode("CTR!"));
+       }},
+      {"Cycle Record", [] { RunUserFuncOrNotice(MakeCode("CTRC")); }},
+      {"Step Record", [] { RunUserFuncOrNotice(MakeCode("CTRS")); }},
+      {"Audio Record", [] { RunUserFuncOrNotice(MakeCode("XTRW")); }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 void CpuMessage() { BriefMessage("Current CPU usage = %1f", PanelRenderLoad()); }

@@ -30,6 +30,7 @@
 #include "sound/mixer/DeskAccess.h"
 #include "sound/mixer/MixingDesk.h"
 #include "sound/mixer/StripActions.h"
+#include "controls/menus/MenuRows.h"
 
 namespace velto {
 namespace {
@@ -227,10 +228,7 @@ void TrackStripPad(int strip) {
 }
 
 void PadMenu(int strip) {
-  std::vector<const char*> rows;
-  for (int row = 0; row < kPadMenuRows; ++row) rows.push_back(PadMenuText(row));
-  const std::int32_t chosen = ChooseFromTextsAtMouse(rows.data(), kPadMenuRows);
-  if (chosen >= 0) RunPadMenuRow(DeskProject(), Section(), strip, chosen);
+  PopUpRowsAtMouse(nullptr, PadMenuRows(DeskProject(), Section(), strip));
 }
 
 void ClickMute(int strip, bool all) {
