@@ -13,6 +13,8 @@
 #include "ProgramRun.h"
 #include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
+#include "arrange/ArrangeState.h"
+#include "editors/state/EditorsState.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/files/Path.h"
 #include "platform/window/Display.h"
@@ -82,6 +84,8 @@ class ProgramOnX11 : public ::testing::Test {
   static void ResetWindowState() {
     ForgetMainWindowParts();
     ForgetMixingDeskChoices();
+    ForgetEditorsState();
+    ForgetArrangeState();
   }
 
   std::string videoDriver_;
