@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/updaters/Updater.h"
 #include "editing/session/RedrawRequests.h"
@@ -30,7 +31,6 @@
 #include "sound/mixer/DeskAccess.h"
 #include "sound/mixer/MixingDesk.h"
 #include "sound/mixer/StripActions.h"
-#include "controls/menus/MenuRows.h"
 
 namespace velto {
 namespace {
