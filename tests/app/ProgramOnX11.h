@@ -13,6 +13,8 @@
 #include "ProgramRun.h"
 #include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
+#include "arrange/ArrangeState.h"
+#include "editors/state/EditorsState.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/files/Path.h"
 #include "platform/window/Display.h"
@@ -84,6 +86,8 @@ class ProgramOnX11 : public ::testing::Test {
     ForgetMainWindowParts();
     ForgetSoundWindowState();
     ForgetWaveLaboDialogValues();
+    ForgetEditorsState();
+    ForgetArrangeState();
   }
 
   std::string videoDriver_;

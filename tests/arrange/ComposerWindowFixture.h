@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arrange/ArrangeCommands.h"
+#include "arrange/ArrangeState.h"
 #include "gui/events/EventQueue.h"
 #include "gui/skin/Layout.h"
 #include "model/objects/Composition.h"
@@ -27,6 +28,7 @@ class ComposerWindowTest : public PlayerWindowsTest {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
     FreshArrangeWindowSettings();
+    ForgetArrangeState();
     EXPECT_EQ(LoadLayouts(), Outcome::Done);  // the built-in ones: the skin has none here
     ClearUndo(project_);
   }
@@ -35,6 +37,7 @@ class ComposerWindowTest : public PlayerWindowsTest {
     ScriptedInput::steps.clear();
     FreeLayouts();
     ForgetArrangeWindowSettings();
+    ForgetArrangeState();
     PlayerWindowsTest::TearDown();
   }
 

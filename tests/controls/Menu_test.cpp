@@ -1,10 +1,12 @@
 #include "controls/menus/Menu.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ControlsTestSupport.h"
 #include "controls/dialogs/ListDialog.h"
+#include "controls/menus/MenuRows.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputWatch.h"
 #include "gui/events/InputTests.h"
@@ -289,6 +291,39 @@ TEST_F(Menus, LookOfAMenuWithItsListOpen) {
   QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   ClickTitle(0);
   EXPECT_TRUE(PopUpView::picture);
+}
+
+// A menu table shows its labels in order in every pop-up form and runs the
+// chosen row's action only; Escape runs none, nor does a separator.
+TEST_F(Menus, MenuRowsShowTheirLabelsAndRunOnlyTheChosenRow) {
+  std::vector<std::string> ran;
+  const MenuRow rows[] = {{"Cut", [&] { ran.emplace_back("Cut"); }}, {"#"}, {"Paste", [&] { ran.emplace_back("Paste"); }}};
+  const struct {
+    const char* form;
+    std::function<bool()> show;
+  } forms[] = {
+      {"at the mouse", [&] { return PopUpRowsAtMouse(nullptr, rows); }},
+      {"near the mouse", [&] { return PopUpRowsNearMouse("Edit", rows); }},
+      {"at a place", [&] { return PopUpRowsAt(10, 10, nullptr, rows); }},
+      {"at a click", [&] { return PopUpRowsAtClick(10, 10, nullptr, rows); }},
+      {"as a menu", [&] { return PopUpRowsAsMenu(10, 10, nullptr, rows, 1); }},
+  };
+  for (const auto& form : forms) {
+    PopUpView::Reset();
+    ran.clear();
+    QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+    EXPECT_FALSE(form.show()) << form.form;
+    EXPECT_EQ(PopUpView::texts, (std::vector<std::string>{"Cut", "#", "Paste"})) << form.form;
+    // Up from the first row or from none reaches the last.
+    QueueKeyDown(kKeyArrowUp, 0, 0, 0, 0);
+    QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
+    EXPECT_TRUE(form.show()) << form.form;
+    EXPECT_EQ(ran, (std::vector<std::string>{"Paste"})) << form.form;
+  }
+  EXPECT_EQ(ChosenRow(rows, 1), nullptr) << "a separator";
+  EXPECT_EQ(ChosenRow(rows, 3), nullptr);
+  EXPECT_EQ(ChosenRow(rows, -1), nullptr);
+  EXPECT_EQ(ChosenRow(rows, 0), &rows[0]);
 }
 
 }  // namespace

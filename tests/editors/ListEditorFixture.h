@@ -22,7 +22,6 @@ class ListEditorTest : public KeyEditorTest {
     KeyEditorTest::SetUp();
     if (HasFatalFailure()) return;
     InstallListEditorActions();
-    InsertEventType() = kNoteEvent;
     ListEditor& w = TheListEditor();
     w.toolSlots = {};
     w.activeToolSlot = 0;

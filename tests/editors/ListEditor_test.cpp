@@ -391,6 +391,8 @@ TEST_F(ListEditorTest, InsertDuplicatesTheFocusRowOfTheChosenTypeOrAddsTheTypesD
   EXPECT_EQ(InsertEventType(), kControllerEvent) << "the choice is kept for the next insertion";
   Undo(project_);
   EXPECT_EQ(EventCount(), 2) << "one undo step";
+  ForgetEditorsState();
+  EXPECT_EQ(InsertEventType(), kNoteEvent) << "as a new run starts";
 }
 
 TEST_F(ListEditorTest, ASysexIsInsertedThroughCreateNewSysexAndACancelInsertsNothing) {

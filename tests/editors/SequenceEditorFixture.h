@@ -13,6 +13,7 @@
 #include "arrange/ComposerWindowFixture.h"
 #include "editing/EditingModule.h"
 #include "editors/EditorsSettings.h"
+#include "editors/state/EditorsState.h"
 #include "editing/sequence/SequenceEditor.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
@@ -40,6 +41,7 @@ class SequenceEditorTest : public ComposerWindowTest {
     ComposerWindowTest::SetUp();
     if (HasFatalFailure()) return;
     ResetEditorsSettings();
+    ForgetEditorsState();
     UseSkin("Default");
     if (HasFatalFailure()) return;
     MainFramesForModel(TheModelSeams());
@@ -67,6 +69,7 @@ class SequenceEditorTest : public ComposerWindowTest {
     FreeGraphics();
     GrafXFolder[0] = '\0';
     ResetEditorsSettings();
+    ForgetEditorsState();
     ComposerWindowTest::TearDown();
   }
 

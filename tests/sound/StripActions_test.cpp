@@ -78,28 +78,33 @@ TEST_F(StripActionsTest, MuteCountsAndASoloedStripCannotBeMuted) {
 }
 
 TEST_F(StripActionsTest, PadMenuRowsAndResets) {
-  const char* const texts[kPadMenuRows] = {
+  const std::vector<MenuRow> rows = PadMenuRows(*project_, 0, 4);
+  const char* const texts[] = {
       "Reset Main", "Assign MIDI Controller to Main Volume", "Assign MIDI Controller to Main Panning",
       "Write Main into Composition", "#", "Reset Left", "Assign MIDI Controller to Left Volume",
       "Assign MIDI Controller to Left Panning", "Write Left into Composition", "#", "Reset Right",
       "Assign MIDI Controller to Right Volume", "Assign MIDI Controller to Right Panning",
       "Write Right into Composition", "#", "Reset All", "Write All into Composition"};
-  for (int row = 0; row < kPadMenuRows; ++row) EXPECT_STREQ(PadMenuText(row), texts[row]) << row;
+  ASSERT_EQ(rows.size(), std::size(texts));
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    EXPECT_STREQ(rows[row].label, texts[row]) << row;
+    EXPECT_EQ(static_cast<bool>(rows[row].action), texts[row][0] != '#') << "a separator does nothing: " << row;
+  }
   EXPECT_EQ(std::vector<std::int32_t>(std::begin(kWriteAllControllers), std::end(kWriteAllControllers)),
             (std::vector<std::int32_t>{7, 10, 20, 21, 22, 23}));
 
   MixerStripPad& pad = project_->mixer.pads[0][4];
   pad = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
-  RunPadMenuRow(*project_, 0, 4, 0);  // Reset Main
+  rows[0].action();  // Reset Main
   EXPECT_FLOAT_EQ(pad.mainVolume, 100.0f / 127.0f);
   EXPECT_FLOAT_EQ(pad.mainPan, 0.5f);
   EXPECT_FLOAT_EQ(pad.leftVolume, 0.1f) << "the others stay";
-  RunPadMenuRow(*project_, 0, 4, 5);  // Reset Left
+  rows[5].action();  // Reset Left
   EXPECT_FLOAT_EQ(pad.leftVolume, 100.0f / 127.0f);
   EXPECT_FLOAT_EQ(pad.leftPan, 0.0f);
   EXPECT_FLOAT_EQ(pad.rightPan, 0.4f);
   pad = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
-  RunPadMenuRow(*project_, 0, 4, 15);  // Reset All
+  rows[15].action();  // Reset All
   EXPECT_FLOAT_EQ(pad.rightVolume, 100.0f / 127.0f);
   EXPECT_FLOAT_EQ(pad.rightPan, 1.0f);
   EXPECT_FLOAT_EQ(pad.leftPan, 0.0f);

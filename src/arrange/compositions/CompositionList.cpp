@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/widgets/Button.h"
 #include "gui/skin/Layout.h"
 #include "controls/dialogs/NamingDialogs.h"
@@ -24,8 +25,6 @@
 namespace velto {
 namespace {
 
-enum PopUpRow { kNewRow, kRenameRow, kCopyRow, kDeleteRow };
-
 void SwitchTo(Composition* composition) {
   MakeCompositionCurrent(composition);
   WaitCompositionSwitch();
@@ -41,24 +40,18 @@ void AskToDelete(Composition* composition) {
 }
 
 void OfferPopUp(Composition* clicked, Chooser* list) {
-  switch (ChooseFromListAtMouse(nullptr, {"New", "Rename", "Copy ...", "Delete"})) {
-    case kNewRow:
-      AskNewComposition();
-      return;
-    case kRenameRow:
-      CompositionNameDialog(clicked);
-      if (list != nullptr) ScrollChooserToCurrent(*list, true);
-      return;
-    case kCopyRow:
+  const MenuRow rows[] = {
+      {"New", [] { AskNewComposition(); }},
+      {"Rename",
+       [&] {
+         CompositionNameDialog(clicked);
+         if (list != nullptr) ScrollChooserToCurrent(*list, true);
+       }},
       // As the menu's command, so that its dialog bears the command's name.
-      RunUserFunc(kCopyCompositionCode);
-      return;
-    case kDeleteRow:
-      AskToDelete(clicked);
-      return;
-    default:
-      return;
-  }
+      {"Copy ...", [] { RunUserFunc(kCopyCompositionCode); }},
+      {"Delete", [&] { AskToDelete(clicked); }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 // Song and loop compositions that are no undo copies; keyboard maps are not listed.

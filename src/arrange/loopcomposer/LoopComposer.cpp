@@ -186,14 +186,15 @@ std::int32_t CheckLoopComposerComposition() {
 }
 
 const char* LoopComposerTitle() {
-  static char title[256];
-  const Composition* composition = TheLoopComposer().composition;
+  LoopComposer& w = TheLoopComposer();
+  std::array<char, 256>& title = w.state.title;
+  const Composition* composition = w.composition;
   if (composition == nullptr) {
-    std::snprintf(title, sizeof title, "%s", "Loop Composer");
+    std::snprintf(title.data(), title.size(), "%s", "Loop Composer");
   } else {
-    std::snprintf(title, sizeof title, "%s : %s", "Loop Composer", composition->name);
+    std::snprintf(title.data(), title.size(), "%s : %s", "Loop Composer", composition->name);
   }
-  return title;
+  return title.data();
 }
 
 std::array<std::int32_t, kLoopColumnCount> LoopColumnWidths(const LoopColumnNeeds& needs, std::int32_t spareWidth) {

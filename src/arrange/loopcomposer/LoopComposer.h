@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "arrange/loopcomposer/LoopComposerState.h"
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/widgets/ScrollBar.h"
@@ -71,6 +72,7 @@ class LoopComposer final : public Iactor {
   std::array<std::int32_t, kTrackCount> barLengths{};
   std::int8_t activeHand = 0;
   std::array<std::int8_t, 2> handTools{};
+  LoopComposerState state;
 };
 
 LoopComposer& TheLoopComposer();

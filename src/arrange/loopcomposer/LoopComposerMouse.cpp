@@ -10,7 +10,7 @@
 #include "arrange/loopcomposer/LoopComposer.h"
 #include "arrange/compositions/Mutes.h"
 #include "arrange/tracks/TrackHeaders.h"
-#include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/tracking/IactorTracking.h"
 #include "controls/tracking/MouseTracking.h"
 #include "editing/tools/MouseToolBox.h"
@@ -202,12 +202,12 @@ void LeftClick() {
 }
 
 void RightClick() {
-  switch (ChooseFromListAtMouse(nullptr, {"Beats per Bar", "Cleanup empty tracks", "Copy unmuted Parts to ClipBoard"})) {
-    case 0: return AskBeatsPerBar(MouseLoop());
-    case 1: return CleanupTracks(MouseLoop());
-    case 2: return CopyUnmutedParts();
-    default: return;
-  }
+  const MenuRow rows[] = {
+      {"Beats per Bar", [] { AskBeatsPerBar(MouseLoop()); }},
+      {"Cleanup empty tracks", [] { CleanupTracks(MouseLoop()); }},
+      {"Copy unmuted Parts to ClipBoard", [] { CopyUnmutedParts(); }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 // The window reports a second press in time as a double click of its own:

@@ -165,14 +165,14 @@ std::int32_t CheckSongComposerComposition() {
 }
 
 const char* SongComposerTitle() {
-  static char title[kFormatCapacity];
-  const Composition* composition = TheSongComposer().composition;
-  if (composition == nullptr) {
-    std::snprintf(title, sizeof title, "%s", "Song Composer");
+  SongComposer& w = TheSongComposer();
+  std::array<char, kFormatCapacity>& title = w.state.title;
+  if (w.composition == nullptr) {
+    std::snprintf(title.data(), title.size(), "%s", "Song Composer");
   } else {
-    std::snprintf(title, sizeof title, "%s : %s", "Song Composer", composition->name);
+    std::snprintf(title.data(), title.size(), "%s : %s", "Song Composer", w.composition->name);
   }
-  return title;
+  return title.data();
 }
 
 FittedTracks FitTracks(std::int32_t lo, std::int32_t hi) {

@@ -10,6 +10,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/widgets/ScrollBar.h"
+#include "arrange/songcomposer/SongComposerState.h"
 #include "arrange/songcomposer/SongPartIndex.h"
 #include "gui/objects/Iactor.h"
 #include "model/base/MusicalTime.h"
@@ -40,6 +41,7 @@ class SongComposer final : public Iactor {
   Button playerButton;
   std::int8_t activeHand = 0;
   std::array<std::int8_t, 2> tools{};
+  SongComposerState state;
 };
 
 SongComposer& TheSongComposer();
@@ -93,7 +95,7 @@ bool PartsBeyondSongWindow(const Part* part);
 // what it shows.
 template <class Visit>
 void ForEachPartReachingSongWindow(const Composition* composition, Ticks windowStart, Visit visit) {
-  SongPartIndex& index = TheSongPartIndex();
+  SongPartIndex& index = TheSongComposer().state.partIndex;
   index.Follow(composition);
   for (std::size_t i = index.NextEndingAfter(0, windowStart); i < index.Count();
        i = index.NextEndingAfter(i + 1, windowStart)) {

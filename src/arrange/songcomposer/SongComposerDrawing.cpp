@@ -57,15 +57,8 @@ std::int32_t SongStateCount(const Layout& layout) { return std::max<std::int32_t
 // outside the window carries a mark, and a pass visits only the parts that
 // may show. When only marks came since, and each is on record, the pass
 // visits the parts that may show and the marked ones.
-struct SweptMarks {
-  const Composition* composition = nullptr;
-  std::uint64_t stamp = 0;
-  std::uint64_t partList = 0;
-};
-SweptMarks& LastSweep() {
-  static SweptMarks swept;
-  return swept;
-}
+using SweptMarks = SongComposerState::SweptMarks;
+SweptMarks& LastSweep() { return TheSongComposer().state.lastSweep; }
 
 bool MarksMayLieOutside(const Composition* composition) {
   const SweptMarks& swept = LastSweep();
@@ -75,7 +68,7 @@ bool MarksMayLieOutside(const Composition* composition) {
 // The parts of `composition` marked since the last sweep, when every mark
 // since is on record and no part came, went or moved; false otherwise.
 bool MarkedPartsSinceSweep(const Composition* composition, std::vector<Part*>& parts) {
-  static std::vector<MarkedObject> marked;
+  std::vector<MarkedObject>& marked = TheSongComposer().state.marksSince;
   parts.clear();
   const SweptMarks& swept = LastSweep();
   if (swept.composition != composition || swept.partList != PartListStamp() ||
@@ -248,7 +241,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
       }
       p->flags &= static_cast<std::uint16_t>(~kChanged);
     };
-    static std::vector<Part*> marked;
+    std::vector<Part*>& marked = TheSongComposer().state.markedParts;
     if (MarksMayLieOutside(composition) && MarkedPartsSinceSweep(composition, marked)) {
       ForEachPartReachingSongWindow(composition, s.windowStart, draw);
       // Those outside the window (the window's own are drawn and unmarked).
@@ -306,8 +299,9 @@ void FreshLaneBoxes::DrawBox(const Part* part, const Rect& box, bool whole) {
 }
 
 BoxPictures& FreshLaneBoxes::Pictures() {
-  static BoxPictures pictures;
-  return pictures;
+  std::unique_ptr<BoxPictures>& pictures = TheSongComposer().state.pictures;
+  if (pictures == nullptr) pictures = std::make_unique<BoxPictures>();
+  return *pictures;
 }
 
 std::string FreshLaneBoxes::LookOf(const Part* part, const Rect& box) const {

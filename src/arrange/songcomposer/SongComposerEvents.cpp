@@ -17,6 +17,7 @@
 #include "arrange/songcomposer/SongComposer.h"
 #include "arrange/tracks/TrackHeaders.h"
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/tracking/IactorTracking.h"
 #include "controls/tracking/MouseTracking.h"
 #include "controls/pools/ObjectPools.h"
@@ -429,17 +430,19 @@ void HeaderAction() {
   if (!SongTrackShown(track)) return;
   if (CurrentEvent.shift != 0) return MoveTrackByDrag(track);
   if (IsRightClick() != 0) {
-    switch (ChooseFromListAtMouse(nullptr, {"Select all parts on this track", "Edit Track Player", "#",
-                                            "Cleanup empty tracks"})) {
-      case 0:
-        for (Part* p = Song()->parts; p != nullptr; p = p->Next()) {
-          if (p->track == track) SelectObject(p, kSelect);
-        }
-        return;
-      case 1: return OpenSoundEditor(Song()->trackPlayers[track]);
-      case 3: return CleanupTracks(Song());
-      default: return;
-    }
+    const MenuRow rows[] = {
+        {"Select all parts on this track",
+         [track] {
+           for (Part* p = Song()->parts; p != nullptr; p = p->Next()) {
+             if (p->track == track) SelectObject(p, kSelect);
+           }
+         }},
+        {"Edit Track Player", [track] { OpenSoundEditor(Song()->trackPlayers[track]); }},
+        {"#"},
+        {"Cleanup empty tracks", [] { CleanupTracks(Song()); }},
+    };
+    PopUpRowsAtMouse(nullptr, rows);
+    return;
   }
   const Rect header = MakeRect(LaneToY(track), s.laneHeaders.left, s.laneHeight, s.laneHeaders.width);
   const FourCC region = HandleTrackHeaderClick(SongEventsWindow(), header, Song(), track);
@@ -460,26 +463,28 @@ void HeaderAction() {
 
 // ---- the buttons
 void OptionsMenu() {
-  switch (ChooseFromListAtMouse(nullptr, {"Beats per Bar", "Mouse Snapping", ShowSongComposerPool != 0 ? "Hide Pool" : "Show Pool",
-                                          "Track Header Width"})) {
-    case 0: return AskBeatsPerBar(Song());
-    case 1: {
-      const std::int32_t choice = ChooseFromListAtMouse(nullptr, {"Bar", "Beat", "Current Grid"});
-      if (choice >= 0 && choice < 3) TheEditModule().arrangeSnapMode = "BbQ"[choice];
-      return;
-    }
-    case 2:
-      ShowSongComposerPool = ShowSongComposerPool != 0 ? 0 : -1;
-      return OpenSongComposer(false);
-    case 3: {
-      const std::int32_t choice = ChooseFromListAtMouse(nullptr, {"Small", "Medium", "Large"});
-      constexpr FourCC kWidths[] = {MakeCode("SMAL"), MakeCode("MEDM"), MakeCode("LARG")};
-      if (choice < 0 || choice > 2) return;
-      ComposerTrackHeaderWidth = static_cast<std::int32_t>(kWidths[choice]);
-      return OpenSongComposer(false);
-    }
-    default: return;
-  }
+  const MenuRow rows[] = {
+      {"Beats per Bar", [] { AskBeatsPerBar(Song()); }},
+      {"Mouse Snapping",
+       [] {
+         const std::int32_t choice = ChooseFromListAtMouse(nullptr, {"Bar", "Beat", "Current Grid"});
+         if (choice >= 0 && choice < 3) TheEditModule().arrangeSnapMode = "BbQ"[choice];
+       }},
+      {ShowSongComposerPool != 0 ? "Hide Pool" : "Show Pool",
+       [] {
+         ShowSongComposerPool = ShowSongComposerPool != 0 ? 0 : -1;
+         OpenSongComposer(false);
+       }},
+      {"Track Header Width",
+       [] {
+         const std::int32_t choice = ChooseFromListAtMouse(nullptr, {"Small", "Medium", "Large"});
+         constexpr FourCC kWidths[] = {MakeCode("SMAL"), MakeCode("MEDM"), MakeCode("LARG")};
+         if (choice < 0 || choice > 2) return;
+         ComposerTrackHeaderWidth = static_cast<std::int32_t>(kWidths[choice]);
+         OpenSongComposer(false);
+       }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 void HandleButton() {

@@ -39,10 +39,7 @@ struct ShownPart {
   Rect box;
 };
 
-LaneView& DrawnView() {
-  static LaneView view;
-  return view;
-}
+LaneView& DrawnView() { return TheSongComposer().state.drawnView; }
 
 const Layout& RowLaneLayout() { return GetLayout(&ArrangeLayouts[kComposerTrackLaneLayout]); }
 

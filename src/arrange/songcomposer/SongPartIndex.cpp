@@ -59,9 +59,4 @@ bool SongPartIndex::MatchesList() const {
   return i == parts_.size();
 }
 
-SongPartIndex& TheSongPartIndex() {
-  static SongPartIndex index;
-  return index;
-}
-
 }  // namespace velto

@@ -44,7 +44,4 @@ class SongPartIndex {
   std::vector<Ticks> latestEnd_;  // a heap-ordered tree: node n covers 2n and 2n+1
 };
 
-// The one table the Song Composer's drawing uses.
-SongPartIndex& TheSongPartIndex();
-
 }  // namespace velto

@@ -103,6 +103,8 @@ std::int32_t ChooseFromListAt(std::int32_t y, std::int32_t x, const char* title,
 // that a hasty Return chooses nothing (so do the lists at the mouse below).
 std::int32_t ChooseFromListAtClick(std::int32_t y, std::int32_t x, const char* title,
                                    std::initializer_list<const char*> texts);
+std::int32_t ChooseFromListAtClickV(std::int32_t y, std::int32_t x, const char* title,
+                                    const std::vector<const char*>& texts);
 std::int32_t ChooseFromList(const char* title, std::initializer_list<const char*> texts);
 // The titled list of `count` texts just above and left of the mouse.
 std::int32_t ChooseFromTexts(const char* title, const char* const* texts, std::int32_t count);

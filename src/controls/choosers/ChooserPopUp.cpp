@@ -140,7 +140,12 @@ std::int32_t ChooseFromListAt(std::int32_t y, std::int32_t x, const char* title,
 
 std::int32_t ChooseFromListAtClick(std::int32_t y, std::int32_t x, const char* title,
                                    std::initializer_list<const char*> texts) {
-  return RunTextList(y, x, title, std::vector<const char*>(texts), true);
+  return ChooseFromListAtClickV(y, x, title, std::vector<const char*>(texts));
+}
+
+std::int32_t ChooseFromListAtClickV(std::int32_t y, std::int32_t x, const char* title,
+                                    const std::vector<const char*>& texts) {
+  return RunTextList(y, x, title, texts, true);
 }
 
 std::int32_t ChooseFromList(const char* title, std::initializer_list<const char*> texts) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/text/Help.h"
 #include "controls/text/TextEditor.h"
@@ -70,16 +70,17 @@ std::int32_t DrawSysexEditor(SysexEditor& editor) {
 }
 
 void RunFunctions(SysexEditor& editor) {
-  const std::int32_t choice = ChooseFromListAtMouse("Functions", {"Check Sysex", "#", "Roland Checksum", "Other Checksum"});
-  switch (choice) {
-    case 0: CheckSysexInEditor(editor.bytes); break;
-    case 2:
-      PutRolandChecksum(editor.bytes);
-      InvalidateFrame(editor);
-      break;
-    case 3: AskOtherChecksum(editor.bytes); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Check Sysex", [&] { CheckSysexInEditor(editor.bytes); }},
+      {"#"},
+      {"Roland Checksum",
+       [&] {
+         PutRolandChecksum(editor.bytes);
+         InvalidateFrame(editor);
+       }},
+      {"Other Checksum", [&] { AskOtherChecksum(editor.bytes); }},
+  };
+  PopUpRowsAtMouse("Functions", rows);
 }
 
 std::int32_t HandleSysexEditorEvent(Frame& frame) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "controls/menus/MenuRows.h"
 #include "controls/tracking/IactorTracking.h"
-#include "controls/menus/Menu.h"
 #include "controls/tracking/MouseTracking.h"
 #include "controls/widgets/ScrollBar.h"
 #include "controls/text/TextDocument.h"
@@ -438,20 +438,13 @@ void ShowEditSessionInfo(std::int32_t y, std::int32_t x) {
   FreeText(info);
 }
 
-void ApplyViewChoice(std::int32_t choice, std::int32_t y, std::int32_t x) {
-  switch (choice) {
-    case kViewSelecteds: ViewSelecteds(); break;
-    case kViewAll: ViewAll(); break;
-    case kViewInfo: ShowEditSessionInfo(y, x); break;
-    default: break;
-  }
-}
-
 void ShowViewMenu(std::int32_t y, std::int32_t x) {
-  static const MenuItem kItems[] = {
-      {"View Selecteds", 0, kViewSelecteds, 0}, {"View All", 0, kViewAll, 0}, {"Info", 0, kViewInfo, 0}, {}};
-  const std::int32_t chosen = PopUpMenu(y, x, StructureFrameHost().editor, kItems, 0);
-  if (chosen >= 0 && chosen < 3) ApplyViewChoice(kItems[chosen].value, y, x);
+  const MenuRow rows[] = {
+      {"View Selecteds", [] { ViewSelecteds(); }},
+      {"View All", [] { ViewAll(); }},
+      {"Info", [y, x] { ShowEditSessionInfo(y, x); }},
+  };
+  PopUpRowsAsMenu(y, x, StructureFrameHost().editor, rows, 0);
 }
 
 void ShowZoomTitle(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2) {

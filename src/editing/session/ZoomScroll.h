@@ -43,12 +43,7 @@ class EditorBeingHosted {
   EditorBeingHosted& operator=(const EditorBeingHosted&) = delete;
 };
 
-// The view pop-up's choices.
-inline constexpr std::int32_t kViewSelecteds = 1;
-inline constexpr std::int32_t kViewAll = 2;
-inline constexpr std::int32_t kViewInfo = 3;
 void ShowViewMenu(std::int32_t y, std::int32_t x);
-void ApplyViewChoice(std::int32_t choice, std::int32_t y, std::int32_t x);
 void ViewSelecteds();
 void ViewAll();
 struct EditSessionCounts {

@@ -8,6 +8,7 @@
 
 #include "controls/widgets/Button.h"
 #include "editing/sequence/SequenceEditor.h"
+#include "editors/grafix/GrafixEditorState.h"
 #include "editors/grafix/lanes/LaneAnalysis.h"
 #include "model/base/MusicalTime.h"
 
@@ -42,6 +43,7 @@ class GrafixEditor final : public SequenceEditor {
   std::uint32_t lastRefusal = 0;  // when drawing in a mask that is not unique last asked
   bool refusedOnce = false;
   Button playerButton;
+  GrafixEditorState state;
 };
 
 GrafixEditor& TheGrafixEditor();

@@ -71,12 +71,9 @@ void ClearLane(std::int32_t lane) {
 // one before the window (its curve step reaches in), those inside it and
 // the first one after it (which ends the last step). The walk stops there,
 // so a long sequence costs only what lies before the window's end.
-struct LaneEvent {
-  const Event* event;
-  std::int64_t time;
-};
+using LaneEvent = GrafixEditorState::LaneEvent;
 const std::vector<LaneEvent>& LaneEventsInWindow(const LaneMask& mask) {
-  static std::vector<LaneEvent> found;
+  std::vector<LaneEvent>& found = TheGrafixEditor().state.laneEvents;
   found.clear();
   const EditSession& s = TheEditSession();
   const Part* part = TheEditModule().editedPart;
@@ -246,9 +243,9 @@ void DrawLaneHeaders() {
 }
 
 void DrawLaneValues(std::int32_t lane, std::uint8_t flag) {
-  static LaneColumns columns;
+  GrafixEditor& w = TheGrafixEditor();
+  LaneColumns& columns = w.state.columns;
   columns.Clear();
-  const GrafixEditor& w = TheGrafixEditor();
   const LaneMask& mask = w.lanes.masks[static_cast<std::size_t>(lane)];
   if (mask.eventType == kNoMask || !FillColumns(columns, mask, flag, BeamWidth(mask, w.autoBeamWidth))) return;
   DrawRuns(lane, columns, mask.display == kDisplayBiPolar);

@@ -114,18 +114,18 @@ void DragLaneEvents(const Event& anchor, Ticks pressTime) {
   }
   c.horizontalLower = 0;
   c.horizontalUpper = std::max<Ticks>(sequence->length - 1, 0);
-  static const Event* dragAnchor = nullptr;
-  static Ticks dragFrom = 0;
-  dragAnchor = &anchor;
-  dragFrom = pressTime;
+  w.state.dragAnchor = &anchor;
+  w.state.dragFrom = pressTime;
   const auto snap = [] {
     DragContext& drag = TheDragContext();
-    PollLocalMouse(TheGrafixEditor());
+    GrafixEditor& editor = TheGrafixEditor();
+    PollLocalMouse(editor);
     drag.verticalOffset = 0;
+    const Event& from = *editor.state.dragAnchor;
     Ticks t = static_cast<Ticks>(
-        std::max<std::int64_t>(std::int64_t{XToPartTime(MouseX())} - dragFrom + dragAnchor->position, 0));
+        std::max<std::int64_t>(std::int64_t{XToPartTime(MouseX())} - editor.state.dragFrom + from.position, 0));
     SnapPosition(t);
-    drag.horizontalOffset = t - dragAnchor->position;
+    drag.horizontalOffset = t - from.position;
   };
   const auto outline = [](const ObjectHeader* object, std::int32_t, std::int32_t dh, std::int32_t& top,
                           std::int32_t& left, std::int32_t& bottom, std::int32_t& right) {

@@ -7,6 +7,7 @@
 
 #include "controls/widgets/Button.h"
 #include "editing/sequence/SequenceEditor.h"
+#include "editors/key/KeyEditorState.h"
 #include "model/base/MusicalTime.h"
 
 namespace velto {
@@ -32,6 +33,7 @@ class KeyEditor final : public SequenceEditor {
   bool hoverLit = false;  // the hover lane's key is drawn lit
   std::int32_t lastPollX = -1;
   Button playerButton;
+  KeyEditorState state;
 };
 
 KeyEditor& TheKeyEditor();

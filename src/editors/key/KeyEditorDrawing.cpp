@@ -41,7 +41,7 @@
 namespace velto {
 namespace {
 
-constexpr std::int32_t kRunWidth = 4096;
+constexpr std::int32_t kRunWidth = kKeyRunWidth;
 constexpr std::uint8_t kRunStart = 'S';
 constexpr std::uint8_t kRunEnd = 'E';
 constexpr std::uint8_t kRunSelected = 0xFF;
@@ -60,23 +60,15 @@ bool LaneShown(std::int32_t lane) {
   return lane >= w.firstLane && lane < w.lastLane;
 }
 
-// The visible notes of one pass, lane by lane.
-struct LaneNotes {
-  std::array<std::vector<const Event*>, kKeyLaneCount> notes;
-  std::array<bool, kKeyLaneCount> marked{};
-};
+using LaneNotes = KeyEditorState::LaneNotes;
 
 // The longest note of the sequence, found by a walk when the list, its
 // edit marks or a changed mark moved since the last (an edit of a note's
 // length marks it changed for its redraw): a note that starts further
 // before the window than this cannot reach into it.
 std::int64_t LongestNote(const Sequence& sequence) {
-  struct Reading {
-    const Sequence* sequence = nullptr;
-    std::uint64_t list = 0, marks = 0, changed = 0;
-    std::int64_t longest = 0;
-  };
-  static Reading read;
+  using Reading = KeyEditorState::LongestNote;
+  Reading& read = TheKeyEditor().state.longestNote;
   const Reading now{&sequence, EventListStamp(), EventMarksStamp(), ChangedMarksStamp(), 0};
   if (read.sequence == now.sequence && read.list == now.list && read.marks == now.marks &&
       read.changed == now.changed) {
@@ -98,7 +90,7 @@ Event* FirstNoteReachingWindow(Sequence& sequence, std::int64_t partStart) {
 }
 
 LaneNotes& CollectNotes(bool all) {
-  static LaneNotes lanes;
+  LaneNotes& lanes = TheKeyEditor().state.laneNotes;
   for (auto& list : lanes.notes) list.clear();
   lanes.marked.fill(false);
   const EditSession& s = TheEditSession();
@@ -122,7 +114,7 @@ LaneNotes& CollectNotes(bool all) {
 // One lane's notes as runs: a later note overwrites what an earlier one
 // wrote, so a note overlapped by the next one's start stays open.
 void DrawLaneRuns(std::int32_t lane, const std::vector<const Event*>& notes) {
-  static std::array<std::uint8_t, kRunWidth> run;
+  std::array<std::uint8_t, kRunWidth>& run = TheKeyEditor().state.run;
   const EditSession& s = TheEditSession();
   const std::int32_t left = std::clamp<std::int32_t>(s.lanes.left, 0, kRunWidth - 1);
   const std::int32_t right = std::clamp<std::int32_t>(s.lanes.Right() - 1, left, kRunWidth - 1);

@@ -46,26 +46,11 @@ namespace {
 
 constexpr std::int32_t kSplitClickWidth = 4;
 
-// The note whose length is being dragged and which edge moves (S, E or I).
-struct LengthDrag {
-  Event* note = nullptr;
-  char mode = 0;
-};
-LengthDrag& TheLengthDrag() {
-  static LengthDrag drag;
-  return drag;
-}
+using LengthDrag = KeyEditorState::LengthDrag;
+LengthDrag& TheLengthDrag() { return TheKeyEditor().state.lengthDrag; }
 
-// Where a move began: the lane and the position in the part under the mouse.
-struct MoveStart {
-  std::int32_t lane = 0;
-  Ticks position = 0;
-  const Event* anchor = nullptr;
-};
-MoveStart& TheMoveStart() {
-  static MoveStart start;
-  return start;
-}
+using MoveStart = KeyEditorState::MoveStart;
+MoveStart& TheMoveStart() { return TheKeyEditor().state.moveStart; }
 
 Part* EditedPart() { return TheEditModule().editedPart; }
 const Sequence* ProjectGrid() { return CurrentProject() != nullptr ? CurrentProject()->grid : nullptr; }

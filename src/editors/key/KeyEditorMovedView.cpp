@@ -31,10 +31,7 @@ struct Columns {
   std::int32_t right;  // exclusive
 };
 
-LaneView& DrawnView() {
-  static LaneView view;
-  return view;
-}
+LaneView& DrawnView() { return TheKeyEditor().state.drawnView; }
 
 Rect Rows(const Rect& column, const LaneView& view) {
   return MakeRect(view.lanes.top, column.left, (view.endLane - view.firstLane) * view.laneHeight, column.width);

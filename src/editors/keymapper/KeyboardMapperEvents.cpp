@@ -4,6 +4,7 @@
 
 #include "controls/ControlBasics.h"
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/pools/ObjectPools.h"
 #include "controls/text/Help.h"
 #include "controls/updaters/FramedUpdate.h"
@@ -224,15 +225,16 @@ void MoveCurrentKey(KeyboardMapperWindow& window, std::int32_t delta) {
 void FollowKeyBar(KeyboardMapperWindow& window) { ShowKeyRange(window, 128 - window.keyBar.viewStart); }
 
 void RunKeyMapperOptions(KeyboardMapperWindow& window) {
-  switch (ChooseFromList(nullptr, {"Assign Chord", "Assign Range", "Initialize"})) {
-    case 0: AssignChord(window); break;
-    case 1: RunAssignRange(window); break;
-    case 2:
-      InitializeKeyMap();
-      RedrawKeyMapper(window);
-      break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Assign Chord", [&] { AssignChord(window); }},
+      {"Assign Range", [&] { RunAssignRange(window); }},
+      {"Initialize",
+       [&] {
+         InitializeKeyMap();
+         RedrawKeyMapper(window);
+       }},
+  };
+  PopUpRowsNearMouse(nullptr, rows);
 }
 
 std::int32_t KeyboardMapperCallback(Frame& frame) {

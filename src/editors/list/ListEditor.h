@@ -9,6 +9,7 @@
 
 #include "controls/widgets/ScrollBar.h"
 #include "editing/sequence/SequenceEditor.h"
+#include "editors/list/ListEditorState.h"
 #include "gui/objects/TextLabel.h"
 #include "model/base/MusicalTime.h"
 
@@ -41,6 +42,7 @@ class ListEditor final : public SequenceEditor {
   std::int32_t focusRow = 0;
   std::array<TextLabel, 6> titles;
   ScrollBar rowBar;
+  ListEditorState state;
 };
 
 ListEditor& TheListEditor();

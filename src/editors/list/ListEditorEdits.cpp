@@ -124,10 +124,7 @@ bool StepToNextCell(std::int32_t column) {
 
 }  // namespace
 
-std::int8_t& InsertEventType() {
-  static std::int8_t type = kNoteEvent;
-  return type;
-}
+std::int8_t& InsertEventType() { return TheListEditor().state.insertEventType; }
 
 bool ListCellEditable(std::int32_t type, std::int32_t column) {
   if (type < 0 || type >= kEventTypeCount || column < 0 || column >= kInfoColumnCount) return false;

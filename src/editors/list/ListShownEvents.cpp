@@ -26,14 +26,7 @@ Event* FirstShownFrom(Event* e) {
   return e;
 }
 
-struct ShownTable {
-  bool made = false;
-  const Sequence* sequence = nullptr;
-  const Event* head = nullptr;
-  std::uint64_t stamp = 0;
-  std::int32_t count = 0;
-  std::vector<Event*> marks;  // the shown events of index 0, kShownStride, 2 * kShownStride ...
-};
+using ShownTable = ListEditorState::ShownTable;
 
 Sequence* ListedSequence() {
   const Part* part = TheEditModule().editedPart;
@@ -55,7 +48,7 @@ void MakeTable(ShownTable& table, Sequence* sequence) {
 }
 
 const ShownTable& CurrentTable() {
-  static ShownTable table;
+  ShownTable& table = TheListEditor().state.shown;
   Sequence* sequence = ListedSequence();
   const Event* head = sequence != nullptr ? sequence->events : nullptr;
   if (!table.made || table.sequence != sequence || table.head != head || table.stamp != EventListStamp()) {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
-#include "controls/choosers/Chooser.h"
 #include "controls/filechooser/FileChooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputTests.h"
 #include "kernel/files/FileObject.h"
@@ -33,17 +32,6 @@ constexpr std::int32_t kProgramNameLength = 23;
 // Program names as plug-ins write them: 24 bytes, with room to spare for
 // plug-ins that write more.
 constexpr std::int32_t kProgramNameBuffer = 256;
-
-enum MenuRow : std::int32_t {
-  kChooseProgramRow,
-  kRenameProgramRow,
-  kLoadRow = 3,
-  kSaveBankRow,
-  kSaveProgramRow,
-  kAssignRow = 7,
-  kWriteRow,
-  kCpuWeightRow = 10,
-};
 
 void RenameProgram(vst::AEffect* effect) {
   std::array<char, kProgramNameBuffer> name{};
@@ -111,25 +99,25 @@ void RunVstOptionsMenu(FxOptionsPanel& panel, AudioPlugIn& instance) {
   const Rect& button = panel.places.button;
   const std::int32_t y = panel.Bounds().top + button.Bottom();
   const std::int32_t x = panel.Bounds().left + button.left;
-  const std::vector<const char*> rows{"Choose Program", "Rename Program",   "#", "Load Bank / Program",
-                                      "Save Bank (.Fxb)", "Save Program (.Fxp)", "#", assign, write,
-                                      "#", "CPU Weight ..."};
-  switch (ChooseFromListV(y, x, nullptr, rows)) {
-    case kChooseProgramRow: ChooseVstProgram(y, x, instance); return;
-    case kRenameProgramRow: RenameProgram(effect); return;
-    case kLoadRow: LoadPresetFile(effect); return;
-    case kSaveBankRow: SavePresetFile(effect, false); return;
-    case kSaveProgramRow: SavePresetFile(effect, true); return;
-    case kAssignRow:
-      AssignMidiController(kAssignController, panel.destination, kControllerEvent, p + kOwnParam, -1.0);
-      return;
-    case kWriteRow:
-      AssignMidiController(kWriteValue, panel.destination, kControllerEvent, p + kOwnParam,
-                           GetEffectParam(instance, p + kOwnParam));
-      return;
-    case kCpuWeightRow: MeasurePlugInCpuWeight(instance); return;
-    default: return;
-  }
+  const MenuRow rows[] = {
+      {"Choose Program", [&] { ChooseVstProgram(y, x, instance); }},
+      {"Rename Program", [&] { RenameProgram(effect); }},
+      {"#"},
+      {"Load Bank / Program", [&] { LoadPresetFile(effect); }},
+      {"Save Bank (.Fxb)", [&] { SavePresetFile(effect, false); }},
+      {"Save Program (.Fxp)", [&] { SavePresetFile(effect, true); }},
+      {"#"},
+      {assign,
+       [&] { AssignMidiController(kAssignController, panel.destination, kControllerEvent, p + kOwnParam, -1.0); }},
+      {write,
+       [&] {
+         AssignMidiController(kWriteValue, panel.destination, kControllerEvent, p + kOwnParam,
+                              GetEffectParam(instance, p + kOwnParam));
+       }},
+      {"#"},
+      {"CPU Weight ...", [&] { MeasurePlugInCpuWeight(instance); }},
+  };
+  PopUpRowsAt(y, x, nullptr, rows);
 }
 
 }  // namespace velto

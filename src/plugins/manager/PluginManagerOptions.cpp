@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "controls/filechooser/FileChooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
-#include "controls/menus/Menu.h"
 #include "controls/text/TextEditor.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageText.h"
@@ -25,31 +25,6 @@ namespace {
 
 constexpr std::int32_t kChosenFilesBuffer = 4096;
 constexpr const char* kMessagesTitle = "Plugin Manager Messages";
-
-enum Option : std::int32_t {
-  kAddPlugIns,
-  kRemoveSelected,
-  kRemoveDisabled,
-  kRescanSelected,
-  kSeparator1,
-  kEnableSelected,
-  kDisableSelected,
-  kGroupSelected,
-  kCompareSelected,
-  kSeparator2,
-  kSelectAll,
-  kSelectNone,
-  kSelectInverse,
-  kSeparator3,
-  kShowInfo
-};
-
-constexpr MenuItem kOptions[] = {{"Add Plugin(s)"},   {"Remove selecteds"},  {"Remove disableds"},
-                                 {"Rescan selecteds"}, {"#"},                 {"Enable selecteds"},
-                                 {"Disable selecteds"}, {"Group selecteds"},  {"Compare selecteds"},
-                                 {"#"},                {"Select All"},        {"Select None"},
-                                 {"Select Inverse"},   {"#"},                 {"Show Info"},
-                                 {}};
 
 template <class... Args>
 void AddLine(std::string& lines, const char* format, const Args&... args) {
@@ -139,24 +114,6 @@ void AskGroup() {
   InitTextField(*AddUpdater(dialog), nullptr, group, kPlugInGroupSize - 1);
   RunFramedUpdate(dialog, -1, -1, nullptr);
   if (dialog.resultByte == kFramedUpdateOk) GroupSelectedPlugIns(group);
-}
-
-void RunOption(std::int32_t option) {
-  switch (option) {
-    case kAddPlugIns: return AddFromDialog();
-    case kRemoveSelected: ShowMessages(RemoveSelectedPlugIns()); return;
-    case kRemoveDisabled: ShowMessages(RemoveDisabledPlugIns()); return;
-    case kRescanSelected: ShowMessages(RescanSelectedPlugIns()); return;
-    case kEnableSelected: return EnableSelectedPlugIns(true);
-    case kDisableSelected: return EnableSelectedPlugIns(false);
-    case kGroupSelected: return AskGroup();
-    case kCompareSelected: ShowMessages(CompareSelectedPlugIns()); return;
-    case kSelectAll: return MarkPlugIns(PlugInMarks::kAll);
-    case kSelectNone: return MarkPlugIns(PlugInMarks::kNone);
-    case kSelectInverse: return MarkPlugIns(PlugInMarks::kInverse);
-    case kShowInfo: ShowMessages(DescribeSelectedPlugIns()); return;
-    default: return;
-  }
 }
 
 }  // namespace
@@ -280,10 +237,24 @@ bool ChangePlugInPath(PlugInEntry& entry, const char* hostPath) {
 
 void RunPluginManagerOptions(PluginManagerWindow& window) {
   const Rect options = window.buttons[0].Bounds();
-  const std::int32_t choice = PopUpMenu(options.top + options.height, options.left, nullptr, kOptions, 2);
-  if (choice < 0) return;
-  RunOption(choice);
-  RefreshPluginManagerList(window);
+  const MenuRow rows[] = {
+      {"Add Plugin(s)", [] { AddFromDialog(); }},
+      {"Remove selecteds", [] { ShowMessages(RemoveSelectedPlugIns()); }},
+      {"Remove disableds", [] { ShowMessages(RemoveDisabledPlugIns()); }},
+      {"Rescan selecteds", [] { ShowMessages(RescanSelectedPlugIns()); }},
+      {"#"},
+      {"Enable selecteds", [] { EnableSelectedPlugIns(true); }},
+      {"Disable selecteds", [] { EnableSelectedPlugIns(false); }},
+      {"Group selecteds", [] { AskGroup(); }},
+      {"Compare selecteds", [] { ShowMessages(CompareSelectedPlugIns()); }},
+      {"#"},
+      {"Select All", [] { MarkPlugIns(PlugInMarks::kAll); }},
+      {"Select None", [] { MarkPlugIns(PlugInMarks::kNone); }},
+      {"Select Inverse", [] { MarkPlugIns(PlugInMarks::kInverse); }},
+      {"#"},
+      {"Show Info", [] { ShowMessages(DescribeSelectedPlugIns()); }},
+  };
+  if (PopUpRowsAsMenu(options.top + options.height, options.left, nullptr, rows, 2)) RefreshPluginManagerList(window);
 }
 
 }  // namespace velto

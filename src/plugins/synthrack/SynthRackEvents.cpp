@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/updaters/Updater.h"
 #include "gui/events/EventQueue.h"
@@ -142,28 +143,29 @@ void RunOptions(int slot, AudioPlugIn& instrument) {
   const char* name = GetEffectParamName(instrument, p + kOwnParam);
   const MessageText assignOne("Assign MIDI Controller to '%s'", name != nullptr ? name : "");
   const MessageText writeOne("Write '%s' into Composition", name != nullptr ? name : "");
-  const std::int32_t choice = ChooseFromListAtMouse(
-      nullptr, {assignOne.c_str(), "Assign MIDI Controller to Parameter ...", "Assign MIDI Controller to MIDI Controller",
-                "#", writeOne.c_str(), "Write Parameter into Composition ...", "#",
-                "Jump to MIDI Mixing Desk for this VSTI"});
   const auto chooseParameter = [&] { return ChooseSynthParameter(sound, GlobalY(), GlobalX(), "Parameters"); };
-  switch (choice) {
-    case 0: AssignMidiController(kAssignController, sound, kParameterEvent, p, -1.0); break;
-    case 1:
-      if (const std::int32_t n = chooseParameter(); n >= 0) {
-        AssignMidiController(kAssignController, sound, kParameterEvent, n, -1.0);
-      }
-      break;
-    case 2: AssignToController(slot, instrument); break;
-    case 4: AssignMidiController(kWriteValue, sound, kParameterEvent, p, GetEffectParam(instrument, p + kOwnParam)); break;
-    case 5:
-      if (const std::int32_t n = chooseParameter(); n >= 0) {
-        AssignMidiController(kWriteValue, sound, kParameterEvent, n, GetEffectParam(instrument, n + kOwnParam));
-      }
-      break;
-    case 7: JumpToMidiMixingDesk(slot); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {assignOne.c_str(), [&] { AssignMidiController(kAssignController, sound, kParameterEvent, p, -1.0); }},
+      {"Assign MIDI Controller to Parameter ...",
+       [&] {
+         if (const std::int32_t n = chooseParameter(); n >= 0) {
+           AssignMidiController(kAssignController, sound, kParameterEvent, n, -1.0);
+         }
+       }},
+      {"Assign MIDI Controller to MIDI Controller", [&] { AssignToController(slot, instrument); }},
+      {"#"},
+      {writeOne.c_str(),
+       [&] { AssignMidiController(kWriteValue, sound, kParameterEvent, p, GetEffectParam(instrument, p + kOwnParam)); }},
+      {"Write Parameter into Composition ...",
+       [&] {
+         if (const std::int32_t n = chooseParameter(); n >= 0) {
+           AssignMidiController(kWriteValue, sound, kParameterEvent, n, GetEffectParam(instrument, n + kOwnParam));
+         }
+       }},
+      {"#"},
+      {"Jump to MIDI Mixing Desk for this VSTI", [&] { JumpToMidiMixingDesk(slot); }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 void ClickField(SynthRackWindow& window, int slot, SynthRowField field) {

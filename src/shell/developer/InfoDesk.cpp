@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/text/TextEditor.h"
 #include "files/audio/KrzFiles.h"
 #include "files/projects/ProjectFiles.h"
@@ -85,17 +85,15 @@ std::vector<std::string> InfoDeskLines() {
 }
 
 void ShowSystemList() {
-  switch (ChooseFromListAtMouse(nullptr, {"Performance Test", "Show project file version", "Edit General Settings",
-                                          "Edit InterFace Settings", "Convert KRZ File(s)",
-                                          "Delete files from Text File"})) {
-    case 0: RunPerformanceTest(); break;
-    case 1: ShowFileFormat(); break;
-    case 2: ProgramSettings().Choose(); break;
-    case 3: InterfaceSettings().Choose(); break;
-    case 4: ConvertKrzFiles(); break;
-    case 5: DeleteListedFiles(nullptr); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Performance Test", [] { RunPerformanceTest(); }},
+      {"Show project file version", [] { ShowFileFormat(); }},
+      {"Edit General Settings", [] { ProgramSettings().Choose(); }},
+      {"Edit InterFace Settings", [] { InterfaceSettings().Choose(); }},
+      {"Convert KRZ File(s)", [] { ConvertKrzFiles(); }},
+      {"Delete files from Text File", [] { DeleteListedFiles(nullptr); }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 bool HandleInfoDeskEvent() {

@@ -1,6 +1,6 @@
 #include "shell/developer/SystemFunx.h"
 
-#include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "kernel/messages/Question.h"
 #include "model/objects/Reorganise.h"
 #include "shell/developer/SystemMenu.h"
@@ -25,12 +25,14 @@ void ShowSystemFunx() {
   if (!SystemFunxEnabled) return;
   // "test()" (the frame-timing test) and "_test()" (the hardware module's
   // test hook) do nothing in this program.
-  switch (ChooseFromListAtMouse("System Funx", {"Check data", "Reorganize", "Hard Sys Menu", "test()", "_test()"})) {
-    case 0: CheckAllObjects(false); break;
-    case 1: ReorganizeOrShiftTest(); break;
-    case 2: RunSystemMenu(); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Check data", [] { CheckAllObjects(false); }},
+      {"Reorganize", [] { ReorganizeOrShiftTest(); }},
+      {"Hard Sys Menu", [] { RunSystemMenu(); }},
+      {"test()"},
+      {"_test()"},
+  };
+  PopUpRowsAtMouse("System Funx", rows);
 }
 
 }  // namespace velto

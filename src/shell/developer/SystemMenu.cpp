@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/text/TextEditor.h"
 #include "gui/canvas/DrawingContext.h"
@@ -147,15 +147,18 @@ void RunSystemMenu() {
   BeginScreenDraw();
   ClearPage();
   EndScreenDraw();
-  for (;;) {
-    switch (ChooseFromListAtMouse("System Menu", {"Memory Info", "Timer Plot", "Audio Info", "Midi Info", "Dummies"})) {
-      case 0: ShowMemoryInfo(); break;
-      case 1:
-      case 2: break;
-      case 3: WatchPage("F1=Init", MidiInfoLines, ClearMidiInfoCounters, ShowSysexBuffers); break;
-      case 4: WatchPage("F1=Init, F2=Edit", DiagnosticValueLines, ClearDiagnosticValues, EditDiagnosticValues); break;
-      default: return;
-    }
+  // "Timer Plot" and "Audio Info" do nothing here, but keep the menu up.
+  const auto nothing = [] {};
+  const MenuRow rows[] = {
+      {"Memory Info", [] { ShowMemoryInfo(); }},
+      {"Timer Plot", nothing},
+      {"Audio Info", nothing},
+      {"Midi Info", [] { WatchPage("F1=Init", MidiInfoLines, ClearMidiInfoCounters, ShowSysexBuffers); }},
+      {"Dummies",
+       [] { WatchPage("F1=Init, F2=Edit", DiagnosticValueLines, ClearDiagnosticValues, EditDiagnosticValues); }},
+  };
+  // Each page chosen comes back to the menu, until it is left.
+  while (PopUpRowsAtMouse("System Menu", rows)) {
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/filechooser/FileChooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Message.h"
@@ -261,36 +262,35 @@ void ExportBasicForm() {
 void WavetableDialog() {
   OscillatorState& state = TheOscillator();
   static std::unique_ptr<WavetableStorage> storage;
-  for (;;) {
-    const std::int32_t choice =
-        ChooseFromListAtMouse(nullptr, {"Set wavetable", "export basic form", "process basic form", "update parms"});
-    if (choice < 0) return;
-    switch (choice) {
-      case 0: {
-        if (storage == nullptr) storage = std::make_unique<WavetableStorage>();
-        state.table = storage.get();
-        const std::int32_t form = ChooseFromListAtMouse(nullptr, {"SAW", "SQUARE", "X"});
-        if (form == 0) FillSaw(*state.table);
-        if (form == 1) FillSquare(*state.table);
-        if (form == 2) FillNoise(*state.table, state.random);
-        break;
-      }
-      case 1: ExportBasicForm(); break;
-      case 2:
-        if (state.table != nullptr) ProcessBasicForm(*state.table);
-        break;
-      default: {
-        FramedUpdate dialog;
-        InitIntField(*AddUpdater(dialog), "frequency", &state.frequency, kLowestFrequency, kHighestFrequency);
-        // Only the modes that sound.
-        InitIntField(*AddUpdater(dialog), "mode a", &state.mode, 0, kOscillatorModes - 1);
-        InitIntField(*AddUpdater(dialog), "mode b", &state.levelMode, 0, 1);
-        InitIntField(*AddUpdater(dialog), "section", &state.section, -1, kWavetableLevels - 1);
-        InitIntField(*AddUpdater(dialog), "Dm1", &DiagnosticValues()[0], 0, 9);
-        RunFramedUpdate(dialog, -1, -1, nullptr);
-        break;
-      }
-    }
+  const MenuRow rows[] = {
+      {"Set wavetable",
+       [&] {
+         if (storage == nullptr) storage = std::make_unique<WavetableStorage>();
+         state.table = storage.get();
+         const std::int32_t form = ChooseFromListAtMouse(nullptr, {"SAW", "SQUARE", "X"});
+         if (form == 0) FillSaw(*state.table);
+         if (form == 1) FillSquare(*state.table);
+         if (form == 2) FillNoise(*state.table, state.random);
+       }},
+      {"export basic form", [] { ExportBasicForm(); }},
+      {"process basic form",
+       [&] {
+         if (state.table != nullptr) ProcessBasicForm(*state.table);
+       }},
+      {"update parms",
+       [&] {
+         FramedUpdate dialog;
+         InitIntField(*AddUpdater(dialog), "frequency", &state.frequency, kLowestFrequency, kHighestFrequency);
+         // Only the modes that sound.
+         InitIntField(*AddUpdater(dialog), "mode a", &state.mode, 0, kOscillatorModes - 1);
+         InitIntField(*AddUpdater(dialog), "mode b", &state.levelMode, 0, 1);
+         InitIntField(*AddUpdater(dialog), "section", &state.section, -1, kWavetableLevels - 1);
+         InitIntField(*AddUpdater(dialog), "Dm1", &DiagnosticValues()[0], 0, 9);
+         RunFramedUpdate(dialog, -1, -1, nullptr);
+       }},
+  };
+  // Each row chosen comes back to the menu, until it is left.
+  while (PopUpRowsAtMouse(nullptr, rows)) {
   }
 }
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "controls/menus/MenuRows.h"
 #include "controls/widgets/Button.h"
-#include "controls/choosers/Chooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/text/Help.h"
 #include "controls/updaters/Updater.h"
@@ -62,23 +62,24 @@ void CopyWithPlayer(ControllerMappingWindow& window, MapCopy direction) {
 }
 
 void RunOptions(ControllerMappingWindow& window) {
-  switch (ChooseFromList(nullptr, {"Initialize", "Next Difference", "Copy from ...", "Copy to ..."})) {
-    case 0:
-      InitializeControllerMap(window.map);
-      RedrawFields(window);
-      break;
-    case 1: {
-      const std::int32_t next = NextMapDifference(window.map, window.sourceNumber);
-      if (next < 0) break;
-      window.sourceNumber = static_cast<std::int8_t>(next);
-      PointDestination(window);
-      RedrawFields(window);
-      break;
-    }
-    case 2: CopyWithPlayer(window, MapCopy::FromPlayer); break;
-    case 3: CopyWithPlayer(window, MapCopy::ToPlayer); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Initialize",
+       [&] {
+         InitializeControllerMap(window.map);
+         RedrawFields(window);
+       }},
+      {"Next Difference",
+       [&] {
+         const std::int32_t next = NextMapDifference(window.map, window.sourceNumber);
+         if (next < 0) return;
+         window.sourceNumber = static_cast<std::int8_t>(next);
+         PointDestination(window);
+         RedrawFields(window);
+       }},
+      {"Copy from ...", [&] { CopyWithPlayer(window, MapCopy::FromPlayer); }},
+      {"Copy to ...", [&] { CopyWithPlayer(window, MapCopy::ToPlayer); }},
+  };
+  PopUpRowsNearMouse(nullptr, rows);
 }
 
 std::int32_t HandleControllerMappingEvent(Frame& frame) {

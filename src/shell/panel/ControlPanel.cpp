@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/skin/Icon.h"
 #include "gui/events/InputTests.h"
@@ -237,27 +238,27 @@ void PopUpGroupAt(int element, int group) {
 }
 
 void ProjectMenu() {
-  static constexpr std::array<FourCC, 6> kCodes = {kOpenProjectCode, kMergeProjectCode, kRevertProjectCode, 0,
-                                                   kSaveProjectCode, kSaveProjectAsCode};
-  const std::int32_t chosen = ChooseFromListAtMouse(
-      nullptr, {"Open Project", "Merge Project", "Revert Project", "#", "Save Project", "Save Project as ..."});
-  if (chosen < 0 || chosen >= static_cast<std::int32_t>(kCodes.size())) return;
-  if (kCodes[static_cast<std::size_t>(chosen)] != 0) RunUserFunc(kCodes[static_cast<std::size_t>(chosen)]);
+  const auto run = [](FourCC code) { return [code] { RunUserFunc(code); }; };
+  const MenuRow rows[] = {
+      {"Open Project", run(kOpenProjectCode)},   {"Merge Project", run(kMergeProjectCode)},
+      {"Revert Project", run(kRevertProjectCode)}, {"#"},
+      {"Save Project", run(kSaveProjectCode)},   {"Save Project as ...", run(kSaveProjectAsCode)},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 void RecordMenu() {
-  const std::int32_t chosen =
-      ChooseFromListAtMouse(nullptr, {"Linear Record", "Cycle Record", "Step Record", "Audio Record"});
-  switch (chosen) {
-    case 0:
-      if (Composition* composition = CurrentComposition(); composition != nullptr) composition->cycle = 0;
-      RunUserFunc(kRecordCode);
-      break;
-    case 1: RunUserFuncOrNotice(kRecordCycledCode); break;
-    case 2: RunUserFuncOrNotice(kRecordSteppedCode); break;
-    case 3: RunUserFuncOrNotice(kRecordAudioCode); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Linear Record",
+       [] {
+         if (Composition* composition = CurrentComposition(); composition != nullptr) composition->cycle = 0;
+         RunUserFunc(kRecordCode);
+       }},
+      {"Cycle Record", [] { RunUserFuncOrNotice(kRecordCycledCode); }},
+      {"Step Record", [] { RunUserFuncOrNotice(kRecordSteppedCode); }},
+      {"Audio Record", [] { RunUserFuncOrNotice(kRecordAudioCode); }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 void CpuMessage() { BriefMessage("Current CPU usage = %1f", PanelRenderLoad()); }

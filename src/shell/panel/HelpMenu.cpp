@@ -1,6 +1,6 @@
 #include "shell/panel/HelpMenu.h"
 
-#include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/text/Help.h"
 #include "gui/events/InputEvent.h"
 #include "kernel/system/KernelSettings.h"
@@ -10,20 +10,20 @@
 namespace velto {
 
 void ShowHelpMenu() {
-  std::int32_t choice = 0;
-  if (CurrentEvent.kind != kKeyDown) {
-    const ControlPanelFrame& panel = TheControlPanel();
-    const Rect element = ControlPanelElementRect(kPanelHelpMenu);
-    const char* mouseOver = MouseOverHelp != 0 ? "Disable 'MouseOver Help'" : "Enable 'MouseOver Help'";
-    choice = ChooseFromListAtClick(panel.Bounds().top + element.top, panel.Bounds().left + element.left, nullptr,
-                                   {"Help !", "#", "Tip Of The Day", "#", mouseOver});
-  }
-  switch (choice) {
-    case 0: ShowDocs(nullptr); break;
-    case 2: ShowTipOfTheDay(); break;
-    case 4: MouseOverHelp = MouseOverHelp != 0 ? 0 : -1; break;
-    default: break;
-  }
+  const auto help = [] { ShowDocs(nullptr); };
+  // The Help key opens the documentation at once.
+  if (CurrentEvent.kind == kKeyDown) return help();
+  const ControlPanelFrame& panel = TheControlPanel();
+  const Rect element = ControlPanelElementRect(kPanelHelpMenu);
+  const MenuRow rows[] = {
+      {"Help !", help},
+      {"#"},
+      {"Tip Of The Day", [] { ShowTipOfTheDay(); }},
+      {"#"},
+      {MouseOverHelp != 0 ? "Disable 'MouseOver Help'" : "Enable 'MouseOver Help'",
+       [] { MouseOverHelp = MouseOverHelp != 0 ? 0 : -1; }},
+  };
+  PopUpRowsAtClick(panel.Bounds().top + element.top, panel.Bounds().left + element.left, nullptr, rows);
 }
 
 }  // namespace velto

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "kernel/messages/Message.h"
 #include "model/objects/Event.h"
@@ -152,26 +152,21 @@ void EditSyncPulses(FramedUpdate&) {
 void SyncPulseOptions(FramedUpdate& editor) {
   Project* project = CurrentProject();
   if (project == nullptr) return;
-  switch (ChooseFromList(nullptr, {"Initialize", "Match to Current Grid", "Shift ..."})) {
-    case 0:
-      InitializeSyncPulses(*project);
-      break;
-    case 1:
-      MatchSyncToGrid();
-      break;
-    case 2: {
-      std::int32_t shift = 0;
-      FramedUpdate box;
-      InitIntField(*AddUpdater(box), nullptr, &shift, -959, 959);
-      RunFramedUpdate(box, -1, -1, "Shift by ...");
-      if (box.resultByte != kFramedUpdateOk) return;
-      ShiftSyncPulses(*project, shift);
-      break;
-    }
-    default:
-      return;
-  }
-  InvalidateIactor(editor, true);
+  bool changed = true;
+  const MenuRow rows[] = {
+      {"Initialize", [&] { InitializeSyncPulses(*project); }},
+      {"Match to Current Grid", [] { MatchSyncToGrid(); }},
+      {"Shift ...",
+       [&] {
+         std::int32_t shift = 0;
+         FramedUpdate box;
+         InitIntField(*AddUpdater(box), nullptr, &shift, -959, 959);
+         RunFramedUpdate(box, -1, -1, "Shift by ...");
+         changed = box.resultByte == kFramedUpdateOk;
+         if (changed) ShiftSyncPulses(*project, shift);
+       }},
+  };
+  if (PopUpRowsNearMouse(nullptr, rows) && changed) InvalidateIactor(editor, true);
 }
 
 }  // namespace velto

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/objects/Iactor.h"
 #include "kernel/messages/Errors.h"
@@ -169,21 +169,17 @@ void EditAdvancedPreferences() {
 }
 
 void EditPreferences() {
-  for (;;) {
-    const std::int32_t group = ChooseFromList("Preferences", {"Musical Preferences", "Grafical Preferences",
-                                                              "Technical Preferences", "Other Preferences",
-                                                              "Advanced"});
-    switch (group) {
-      case 0: EditMusicalPreferences(); break;
-      case 1: EditGraphicalPreferences(); break;
-      case 2: EditTechnicalPreferences(); break;
-      case 3: EditOtherPreferences(); break;
-      case 4: EditAdvancedPreferences(); break;
-      default:
-        IgnoreOutcome(ProgramSettings().Write(), "a failed write told the user; the settings stay in force for this run");
-        return;
-    }
+  const MenuRow rows[] = {
+      {"Musical Preferences", [] { EditMusicalPreferences(); }},
+      {"Grafical Preferences", [] { EditGraphicalPreferences(); }},
+      {"Technical Preferences", [] { EditTechnicalPreferences(); }},
+      {"Other Preferences", [] { EditOtherPreferences(); }},
+      {"Advanced", [] { EditAdvancedPreferences(); }},
+  };
+  // Each group edited comes back to the list; leaving it writes the settings.
+  while (PopUpRowsNearMouse("Preferences", rows)) {
   }
+  IgnoreOutcome(ProgramSettings().Write(), "a failed write told the user; the settings stay in force for this run");
 }
 
 }  // namespace velto

@@ -7,6 +7,7 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/filechooser/FileChooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "files/audio/SoundFiles.h"
 #include "kernel/files/FileTypes.h"
@@ -175,14 +176,14 @@ void AddALoop() {
 }
 
 void DoAddASound() {
-  switch (ChooseFromListAtMouse(nullptr, {"Add-A-Sound & create Part", "Add-A-Loop & create Part", "#",
-                                          "Add some sound(s) into new Program", "Just add some sound(s)"})) {
-    case 0: AddASound(true); break;
-    case 1: AddALoop(); break;
-    case 3: AddSoundsIntoNewProgram(); break;
-    case 4: JustAddSounds(); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Add-A-Sound & create Part", [] { AddASound(true); }},
+      {"Add-A-Loop & create Part", [] { AddALoop(); }},
+      {"#"},
+      {"Add some sound(s) into new Program", [] { AddSoundsIntoNewProgram(); }},
+      {"Just add some sound(s)", [] { JustAddSounds(); }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 void InstallAddASoundActions() {

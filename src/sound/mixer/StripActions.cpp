@@ -1,6 +1,7 @@
 #include "sound/mixer/StripActions.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/objects/Event.h"
 #include "model/sound/MixerValues.h"
@@ -25,15 +26,6 @@ void Step(std::int8_t& count, bool up) {
   WriteDeskValue(count, static_cast<std::int8_t>(next));
 }
 
-constexpr const char* kPadMenu[kPadMenuRows] = {
-    "Reset Main", "Assign MIDI Controller to Main Volume", "Assign MIDI Controller to Main Panning",
-    "Write Main into Composition", "#",
-    "Reset Left", "Assign MIDI Controller to Left Volume", "Assign MIDI Controller to Left Panning",
-    "Write Left into Composition", "#",
-    "Reset Right", "Assign MIDI Controller to Right Volume", "Assign MIDI Controller to Right Panning",
-    "Write Right into Composition", "#",
-    "Reset All", "Write All into Composition"};
-
 void ResetMarker(Project& project, int section, int strip, PadMarker marker) {
   MixerStripPad& pad = project.mixer.pads[section][strip];
   const MixerStripPad fresh = DefaultStripPad();
@@ -45,7 +37,7 @@ void Assign(int section, int strip, std::int32_t controller) {
   AssignMidiController(kAssignController, StripId(section, strip), kControllerEvent, controller, -1.0);
 }
 
-void Write(const Project& project, int section, int strip, std::initializer_list<std::int32_t> controllers) {
+void Write(const Project& project, int section, int strip, const std::vector<std::int32_t>& controllers) {
   for (const std::int32_t controller : controllers) {
     AssignMidiController(kWriteValue, StripId(section, strip), kControllerEvent, controller,
                          StripControllerValue(project, section, strip, controller));
@@ -71,8 +63,6 @@ void SetStripSolo(Project& project, int section, int strip, bool on) {
   }
 }
 
-const char* PadMenuText(int row) { return row >= 0 && row < kPadMenuRows ? kPadMenu[row] : ""; }
-
 float StripControllerValue(const Project& project, int section, int strip, std::int32_t controller) {
   const MixerStripPad& pad = project.mixer.pads[section][strip];
   switch (controller) {
@@ -90,26 +80,42 @@ float StripControllerValue(const Project& project, int section, int strip, std::
   }
 }
 
-void RunPadMenuRow(Project& project, int section, int strip, int row) {
-  switch (row) {
-    case 0: ResetMarker(project, section, strip, kMainMarker); break;
-    case 1: Assign(section, strip, 7); break;
-    case 2: Assign(section, strip, 10); break;
-    case 3: Write(project, section, strip, {7, 10}); break;
-    case 5: ResetMarker(project, section, strip, kLeftMarker); break;
-    case 6: Assign(section, strip, 20); break;
-    case 7: Assign(section, strip, 21); break;
-    case 8: Write(project, section, strip, {20, 21}); break;
-    case 10: ResetMarker(project, section, strip, kRightMarker); break;
-    case 11: Assign(section, strip, 22); break;
-    case 12: Assign(section, strip, 23); break;
-    case 13: Write(project, section, strip, {22, 23}); break;
-    case 15:
-      for (const PadMarker marker : {kMainMarker, kLeftMarker, kRightMarker}) ResetMarker(project, section, strip, marker);
-      break;
-    case 16: Write(project, section, strip, {7, 10, 20, 21, 22, 23}); break;
-    default: break;
-  }
+std::vector<MenuRow> PadMenuRows(Project& project, int section, int strip) {
+  const auto reset = [&project, section, strip](PadMarker marker) {
+    return [&project, section, strip, marker] { ResetMarker(project, section, strip, marker); };
+  };
+  const auto assign = [section, strip](std::int32_t controller) {
+    return [section, strip, controller] { Assign(section, strip, controller); };
+  };
+  const auto write = [&project, section, strip](std::initializer_list<std::int32_t> controllers) {
+    return [&project, section, strip, list = std::vector<std::int32_t>(controllers)] {
+      Write(project, section, strip, list);
+    };
+  };
+  return {
+      {"Reset Main", reset(kMainMarker)},
+      {"Assign MIDI Controller to Main Volume", assign(7)},
+      {"Assign MIDI Controller to Main Panning", assign(10)},
+      {"Write Main into Composition", write({7, 10})},
+      {"#"},
+      {"Reset Left", reset(kLeftMarker)},
+      {"Assign MIDI Controller to Left Volume", assign(20)},
+      {"Assign MIDI Controller to Left Panning", assign(21)},
+      {"Write Left into Composition", write({20, 21})},
+      {"#"},
+      {"Reset Right", reset(kRightMarker)},
+      {"Assign MIDI Controller to Right Volume", assign(22)},
+      {"Assign MIDI Controller to Right Panning", assign(23)},
+      {"Write Right into Composition", write({22, 23})},
+      {"#"},
+      {"Reset All",
+       [&project, section, strip] {
+         for (const PadMarker marker : {kMainMarker, kLeftMarker, kRightMarker}) {
+           ResetMarker(project, section, strip, marker);
+         }
+       }},
+      {"Write All into Composition", write({7, 10, 20, 21, 22, 23})},
+  };
 }
 
 Outcome MoveMixerSlot(Project& project, int section, int strip, int slot, int toSection, int toStrip, int toSlot) {

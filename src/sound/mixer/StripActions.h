@@ -3,7 +3,9 @@
 // solo by counts, the pad menu's resets and writes, moving a slot's entry.
 // Every value is written whole, at once, without holding the engine.
 #include <cstdint>
+#include <vector>
 
+#include "controls/menus/MenuRows.h"
 #include "kernel/base/Outcome.h"
 #include "model/objects/Project.h"
 
@@ -17,12 +19,9 @@ void SetStripMute(Project& project, int section, int strip, bool on);
 // while recording every strip's resulting state is recorded.
 void SetStripSolo(Project& project, int section, int strip, bool on);
 
-// The pad menu's rows (separators included), in menu order.
-inline constexpr int kPadMenuRows = 17;
-const char* PadMenuText(int row);
-// Runs a row of the pad menu for the strip: resets, controller
-// assignments, writes into the composition.
-void RunPadMenuRow(Project& project, int section, int strip, int row);
+// The pad menu of the strip (separators included), in menu order: resets,
+// controller assignments, writes into the composition.
+std::vector<MenuRow> PadMenuRows(Project& project, int section, int strip);
 // The controllers "Write All into Composition" writes, in order.
 inline constexpr std::int32_t kWriteAllControllers[6] = {7, 10, 20, 21, 22, 23};
 float StripControllerValue(const Project& project, int section, int strip, std::int32_t controller);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/updaters/Updater.h"
 #include "editing/session/RedrawRequests.h"
@@ -228,10 +229,7 @@ void TrackStripPad(int strip) {
 }
 
 void PadMenu(int strip) {
-  std::vector<const char*> rows;
-  for (int row = 0; row < kPadMenuRows; ++row) rows.push_back(PadMenuText(row));
-  const std::int32_t chosen = ChooseFromTextsAtMouse(rows.data(), kPadMenuRows);
-  if (chosen >= 0) RunPadMenuRow(DeskProject(), Section(), strip, chosen);
+  PopUpRowsAtMouse(nullptr, PadMenuRows(DeskProject(), Section(), strip));
 }
 
 void ClickMute(int strip, bool all) {

@@ -6,6 +6,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
 #include "controls/dialogs/NamingDialogs.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
@@ -229,27 +230,29 @@ std::int32_t UpdateSelectedPatches(const Patch& source, const PatchUpdateSwitche
 
 void RunPatchOptions(PatchEditorWindow& w) {
   if (w.shown == nullptr) return;
-  const std::int32_t choice = ChooseFromListAtMouse(
-      nullptr, {"New Patch", "Duplicate Patch", "Rename Patch", "Delete Patch", "#", "Pitch Loop", "Create Sequence",
-                "Update selected patches", "#", "PitchBend", "Interpolation", "#", "ReLoad Wave"});
-  switch (choice) {
-    case 0: return ShowNewPatch(w, AddPatch());
-    case 1: return ShowNewPatch(w, CopyPatch(w.shown, nullptr));
-    case 2:
-      if (w.shown->wave == nullptr) return;
-      WaveNameDialog(w.shown->wave);
-      if (w.list.IsOpen()) ScrollChooserToCurrent(w.list, true);
-      DrawTitleBar(SoundFrame(), PatchEditorTitle());
-      return InvalidateIactor(w, true);
-    case 3: return AskToDelete(w);
-    case 5: return RunPitchLoop(w);
-    case 6: return CreateSequence(w);
-    case 7: return UpdateDialog(w);
-    case 9: return BendRangeDialog(w);
-    case 10: return InterpolationDialog(w);
-    case 12: return Reload(w);
-    default: return;
-  }
+  const MenuRow rows[] = {
+      {"New Patch", [&] { ShowNewPatch(w, AddPatch()); }},
+      {"Duplicate Patch", [&] { ShowNewPatch(w, CopyPatch(w.shown, nullptr)); }},
+      {"Rename Patch",
+       [&] {
+         if (w.shown->wave == nullptr) return;
+         WaveNameDialog(w.shown->wave);
+         if (w.list.IsOpen()) ScrollChooserToCurrent(w.list, true);
+         DrawTitleBar(SoundFrame(), PatchEditorTitle());
+         InvalidateIactor(w, true);
+       }},
+      {"Delete Patch", [&] { AskToDelete(w); }},
+      {"#"},
+      {"Pitch Loop", [&] { RunPitchLoop(w); }},
+      {"Create Sequence", [&] { CreateSequence(w); }},
+      {"Update selected patches", [&] { UpdateDialog(w); }},
+      {"#"},
+      {"PitchBend", [&] { BendRangeDialog(w); }},
+      {"Interpolation", [&] { InterpolationDialog(w); }},
+      {"#"},
+      {"ReLoad Wave", [&] { Reload(w); }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 }  // namespace velto

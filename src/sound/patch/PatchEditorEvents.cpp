@@ -2,6 +2,7 @@
 // list, the faders, the buttons and the keys.
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/text/Help.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
@@ -72,17 +73,19 @@ void DeleteFromList(PatchEditorWindow& w, Patch* clicked);
 
 void ListPopUp(PatchEditorWindow& w, Patch* clicked) {
   if (clicked == nullptr) return;
-  switch (ChooseFromListAtMouse(nullptr, {"New", "Duplicate", "Rename", "Delete", "#", "Select All", "Select None"})) {
-    case 0: ShowPatch(w, AddPatch()); break;
-    case 1: ShowPatch(w, CopyPatch(clicked, nullptr)); break;
-    case 2:
-      if (clicked->wave != nullptr) WaveNameDialog(clicked->wave);
-      break;
-    case 3: DeleteFromList(w, clicked); break;
-    case 5: SelectAllPatches(true); break;
-    case 6: SelectAllPatches(false); break;
-    default: return;
-  }
+  const MenuRow rows[] = {
+      {"New", [&] { ShowPatch(w, AddPatch()); }},
+      {"Duplicate", [&] { ShowPatch(w, CopyPatch(clicked, nullptr)); }},
+      {"Rename",
+       [&] {
+         if (clicked->wave != nullptr) WaveNameDialog(clicked->wave);
+       }},
+      {"Delete", [&] { DeleteFromList(w, clicked); }},
+      {"#"},
+      {"Select All", [] { SelectAllPatches(true); }},
+      {"Select None", [] { SelectAllPatches(false); }},
+  };
+  if (!PopUpRowsAtMouse(nullptr, rows)) return;
   w.RefreshList();
   InvalidateIactor(w, true);
 }

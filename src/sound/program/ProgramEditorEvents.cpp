@@ -7,6 +7,7 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/text/Help.h"
 #include "controls/dialogs/NamingDialogs.h"
 #include "controls/pools/ObjectPools.h"
@@ -102,28 +103,35 @@ void GetNamesFromPlayers(ProgramEditorWindow& w) {
   InvalidateIactor(w, true);
 }
 
+// The selected programs, or the clicked one when none is selected, deleted
+// on the user's word: false when the list was left to the asked delete.
+bool DeleteFromProgramList(ProgramEditorWindow& w, Program* clicked) {
+  std::int32_t selected = 0;
+  for (const Program* p = ProgramList(); p != nullptr; p = p->Next()) selected += p->IsSelected() ? 1 : 0;
+  if (selected == 0) {
+    AskToDeleteProgram(w, clicked);
+    return false;
+  }
+  Question_yn("Sure to delete %i programs ?", selected);
+  if (AnswerKey() != kYesKey) return false;
+  for (Program* p = ProgramList(); p != nullptr;) {
+    Program* next = p->Next();
+    if (p->IsSelected()) DeleteProgram(p);
+    p = next;
+  }
+  return true;
+}
+
 void ProgramListPopUp(ProgramEditorWindow& w, Program* clicked) {
   if (clicked == nullptr) return;
-  switch (ChooseFromListAtMouse(nullptr, {"New", "Duplicate", "Rename", "Delete"})) {
-    case 0: ShowProgram(w, NewProgramDialog()); break;
-    case 1: ShowProgram(w, CopyProgram(clicked, nullptr)); break;
-    case 2: RenameShown(w, clicked); break;
-    case 3: {
-      std::int32_t selected = 0;
-      for (const Program* p = ProgramList(); p != nullptr; p = p->Next()) selected += p->IsSelected() ? 1 : 0;
-      if (selected == 0) return AskToDeleteProgram(w, clicked);
-      Question_yn("Sure to delete %i programs ?", selected);
-      if (AnswerKey() != kYesKey) return;
-      for (Program* p = ProgramList(); p != nullptr;) {
-        Program* next = p->Next();
-        if (p->IsSelected()) DeleteProgram(p);
-        p = next;
-      }
-      break;
-    }
-    default: return;
-  }
-  w.RefreshList();
+  bool refresh = true;
+  const MenuRow rows[] = {
+      {"New", [&] { ShowProgram(w, NewProgramDialog()); }},
+      {"Duplicate", [&] { ShowProgram(w, CopyProgram(clicked, nullptr)); }},
+      {"Rename", [&] { RenameShown(w, clicked); }},
+      {"Delete", [&] { refresh = DeleteFromProgramList(w, clicked); }},
+  };
+  if (PopUpRowsAtMouse(nullptr, rows) && refresh) w.RefreshList();
 }
 
 void HandleProgramList(ProgramEditorWindow& w) {
@@ -254,42 +262,50 @@ void CopyRangeDialog(ProgramEditorWindow& w) {
   InvalidateIactor(w, true);
 }
 
+namespace {
+
+void AddWaveFromDisk(ProgramEditorWindow& w) {
+  DeselectAllPatches();
+  PlayerId sound = NoPlayerId;
+  if (!ChooseSoundFromDisk(&sound)) return;
+  if (Patch* patch = PatchOf(sound)) patch->flags |= kSelected;
+  AssignSoundsFromKey(*w.shown, ProgramCurrentKey, SelectedPatchSounds());
+  Announce(w.shown);
+  InvalidateIactor(w, true);
+}
+
+}  // namespace
+
 void RunProgramOptions(ProgramEditorWindow& w) {
   if (w.shown == nullptr) return;
-  std::vector<const char*> rows = {"New Program", "Duplicate Program", "Rename Program", "Delete Program",
-                                   "Open Program", "Save Program", "#", "Select these Patches"};
+  std::vector<MenuRow> rows = {
+      {"New Program", [&] { ShowProgram(w, NewProgramDialog()); }},
+      {"Duplicate Program", [&] { ShowProgram(w, CopyProgram(w.shown, nullptr)); }},
+      {"Rename Program", [&] { RenameShown(w, w.shown); }},
+      {"Delete Program", [&] { AskToDeleteProgram(w, w.shown); }},
+      {"Open Program", [&] { ShowProgram(w, LoadProgramFile(nullptr)); }},
+      {"Save Program", [&] { SaveProgramFile(w.shown); }},
+      {"#"},
+      {"Select these Patches", [&] { SelectThesePatches(w); }},
+  };
   const bool split = w.shown->zoneCount == kZoneRecordCount;
   if (split) {
-    rows.insert(rows.end(), {"#", "Add Patches (Ram)", "Add Waves (Disk)", "Assign range", "Copy range",
-                             "Get names from Player", "Clear all Mutes/Solos"});
+    rows.insert(rows.end(), {
+                                {"#"},
+                                {"Add Patches (Ram)", [&] { AddPatchesFromPool(w); }},
+                                {"Add Waves (Disk)", [&] { AddWaveFromDisk(w); }},
+                                {"Assign range", [&] { AssignRangeDialog(w); }},
+                                {"Copy range", [&] { CopyRangeDialog(w); }},
+                                {"Get names from Player", [&] { GetNamesFromPlayers(w); }},
+                                {"Clear all Mutes/Solos",
+                                 [&] {
+                                   ClearMutesAndSolos(*w.shown);
+                                   RefreshZoneSwitches(w);
+                                   InvalidateIactor(w, true);
+                                 }},
+                            });
   }
-  switch (ChooseFromListV(-1, -1, nullptr, rows)) {
-    case 0: return ShowProgram(w, NewProgramDialog());
-    case 1: return ShowProgram(w, CopyProgram(w.shown, nullptr));
-    case 2: return RenameShown(w, w.shown);
-    case 3: return AskToDeleteProgram(w, w.shown);
-    case 4: return ShowProgram(w, LoadProgramFile(nullptr));
-    case 5: return SaveProgramFile(w.shown);
-    case 7: return SelectThesePatches(w);
-    case 9: return AddPatchesFromPool(w);
-    case 10: {
-      DeselectAllPatches();
-      PlayerId sound = NoPlayerId;
-      if (!ChooseSoundFromDisk(&sound)) return;
-      if (Patch* patch = PatchOf(sound)) patch->flags |= kSelected;
-      AssignSoundsFromKey(*w.shown, ProgramCurrentKey(), SelectedPatchSounds());
-      Announce(w.shown);
-      return InvalidateIactor(w, true);
-    }
-    case 11: return AssignRangeDialog(w);
-    case 12: return CopyRangeDialog(w);
-    case 13: return GetNamesFromPlayers(w);
-    case 14:
-      ClearMutesAndSolos(*w.shown);
-      RefreshZoneSwitches(w);
-      return InvalidateIactor(w, true);
-    default: return;
-  }
+  PopUpRowsAt(-1, -1, nullptr, rows);
 }
 
 // The arrows move the current key.

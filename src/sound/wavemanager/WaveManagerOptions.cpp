@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls/filechooser/FileChooser.h"
-#include "controls/menus/Menu.h"
+#include "controls/menus/MenuRows.h"
 #include "files/audio/AudioFiles.h"
 #include "gui/screen/Frame.h"
 #include "kernel/files/FileTypes.h"
@@ -24,41 +24,6 @@ namespace velto {
 namespace {
 
 constexpr std::int32_t kFileNameLength = 31;
-
-enum Option : std::int32_t {
-  kSelectAll,
-  kSelectNone,
-  kSelectInverse,
-  kToggleInternals,
-  kToggleExternals,
-  kSeparator1,
-  kMakeInternal,
-  kMakeExternal,
-  kSaveSelecteds,
-  kSeparator2,
-  kDeleteSelecteds,
-  kDeleteUnused,
-  kSeparator3,
-  kAddWaves,
-  kCompare
-};
-
-constexpr MenuItem kOptions[] = {{"Select All"},
-                                 {"Select None"},
-                                 {"Select Inverse"},
-                                 {"(Un)Select Internals"},
-                                 {"(Un)Select Externals"},
-                                 {"#"},
-                                 {"Make Selecteds Internal"},
-                                 {"Make Selecteds External ..."},
-                                 {"Save Selecteds (Externals)"},
-                                 {"#"},
-                                 {"Delete Selecteds"},
-                                 {"Delete Unused Patches & Waves"},
-                                 {"#"},
-                                 {"Add Waves"},
-                                 {"Compare Waves"},
-                                 {}};
 
 bool IsExternal(const Wave& wave) { return wave.sourcePath[0] != 0; }
 
@@ -243,23 +208,24 @@ bool SaveSelectedExternals() {
 
 void RunWaveManagerOptions(WaveManagerWindow& window) {
   const Rect options = window.buttons[0].Bounds();
-  const std::int32_t choice = PopUpMenu(options.top + options.height, options.left, nullptr, kOptions, 2);
-  switch (choice) {
-    case kSelectAll: MarkWaves(WaveMarks::kAll); break;
-    case kSelectNone: MarkWaves(WaveMarks::kNone); break;
-    case kSelectInverse: MarkWaves(WaveMarks::kInverse); break;
-    case kToggleInternals: MarkWaves(WaveMarks::kInternals); break;
-    case kToggleExternals: MarkWaves(WaveMarks::kExternals); break;
-    case kMakeInternal: MakeSelectedsInternal(); break;
-    case kMakeExternal: MakeExternalInChosenFolder(); break;
-    case kSaveSelecteds: SaveSelectedExternals(); break;
-    case kDeleteSelecteds: DeleteSelecteds(); break;
-    case kDeleteUnused: DeleteUnusedPatchesAndWaves(); break;
-    case kAddWaves: AddASound(true); break;
-    case kCompare: CompareWaves(); break;
-    default: return;
-  }
-  RefreshWaveManagerList(window);
+  const MenuRow rows[] = {
+      {"Select All", [] { MarkWaves(WaveMarks::kAll); }},
+      {"Select None", [] { MarkWaves(WaveMarks::kNone); }},
+      {"Select Inverse", [] { MarkWaves(WaveMarks::kInverse); }},
+      {"(Un)Select Internals", [] { MarkWaves(WaveMarks::kInternals); }},
+      {"(Un)Select Externals", [] { MarkWaves(WaveMarks::kExternals); }},
+      {"#"},
+      {"Make Selecteds Internal", [] { MakeSelectedsInternal(); }},
+      {"Make Selecteds External ...", [] { MakeExternalInChosenFolder(); }},
+      {"Save Selecteds (Externals)", [] { SaveSelectedExternals(); }},
+      {"#"},
+      {"Delete Selecteds", [] { DeleteSelecteds(); }},
+      {"Delete Unused Patches & Waves", [] { DeleteUnusedPatchesAndWaves(); }},
+      {"#"},
+      {"Add Waves", [] { AddASound(true); }},
+      {"Compare Waves", [] { CompareWaves(); }},
+  };
+  if (PopUpRowsAsMenu(options.top + options.height, options.left, nullptr, rows, 2)) RefreshWaveManagerList(window);
 }
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/updaters/Updater.h"
 #include "gui/events/InputTests.h"
@@ -21,7 +22,6 @@
 #include "model/objects/Wave.h"
 #include "model/objects/WaveUndo.h"
 #include "shell/ShellSettings.h"
-#include "shell/UnderConstruction.h"
 #include "sound/fields/SoundFields.h"
 #include "sound/patch/PatchEditor.h"
 #include "wavelabo/commands/LocatorBuilds.h"
@@ -274,39 +274,35 @@ void RepeatWaveSelection() {
 }
 
 void ShowDspMenu() {
-  const std::int32_t chosen = ChooseFromListAtMouse(
-      nullptr, {"Normalize#N", "Mute#MU", "Reverse#RV", "Gain / Fade#G", "CrossFade Loop#CL", "Copy To ...#CT",
-                "Mix With ...#MW", "Crop To Played#CP", "Crop To selection#CS", "Delete Selection#D",
-                "Repeat Selection#RS", "TimeStretch#T", "Process through MixDesk PlugIn#PP", "Create WaveForm#CW", "#",
-                "Slice loop into Program & Part#SP", "Analyze Peaks#A", "Create Program using Locators#PL",
-                "Create Sequence using Locators#SL", "Split Up Multisample#SM"});
-  if (chosen < 0) return;
+  const MenuRow rows[] = {
+      {"Normalize#N", NormalizeWave},
+      {"Mute#MU", MuteWave},
+      {"Reverse#RV", ReverseWave},
+      {"Gain / Fade#G", GainFadeWave},
+      {"CrossFade Loop#CL", CrossFadeLoop},
+      {"Copy To ...#CT", CopyWaveTo},
+      {"Mix With ...#MW", MixWaveWith},
+      {"Crop To Played#CP", CropToPlayed},
+      {"Crop To selection#CS", CropToSelection},
+      {"Delete Selection#D", DeleteWaveSelection},
+      {"Repeat Selection#RS", RepeatWaveSelection},
+      {"TimeStretch#T", TimeStretchWave},
+      {"Process through MixDesk PlugIn#PP", ProcessThroughPlugIn},
+      {"Create WaveForm#CW", CreateWaveForm},
+      {"#"},
+      {"Slice loop into Program & Part#SP", SliceLoopInWaveLabo},
+      {"Analyze Peaks#A", AnalyzePeaks},
+      {"Create Program using Locators#PL", RunCreateProgramFromLocators},
+      {"Create Sequence using Locators#SL", CreateSequenceFromLocators},
+      {"Split Up Multisample#SM", SplitMultisample},
+  };
+  const std::vector<const char*> labels = MenuLabels(rows);
+  const MenuRow* chosen = ChosenRow(rows, ChooseFromTextsAtMouse(labels.data(), static_cast<std::int32_t>(labels.size())));
+  if (chosen == nullptr) return;
   // The function may run long on purpose: the engine is not to think the
   // interface has stalled.
   const WatchdogBracket paused;
-  switch (chosen) {
-    case 0: return NormalizeWave();
-    case 1: return MuteWave();
-    case 2: return ReverseWave();
-    case 3: return GainFadeWave();
-    case 4: return CrossFadeLoop();
-    case 5: return CopyWaveTo();
-    case 6: return MixWaveWith();
-    case 7: return CropToPlayed();
-    case 8: return CropToSelection();
-    case 9: return DeleteWaveSelection();
-    case 10: return RepeatWaveSelection();
-    case 11: return TimeStretchWave();
-    case 12: return ProcessThroughPlugIn();
-    case 13: return CreateWaveForm();
-    case 14: return;
-    case 15: return SliceLoopInWaveLabo();
-    case 16: return AnalyzePeaks();
-    case 17: return RunCreateProgramFromLocators();
-    case 18: return CreateSequenceFromLocators();
-    case 19: return SplitMultisample();
-    default: return ShowUnderConstruction();
-  }
+  chosen->action();
 }
 
 }  // namespace velto
