@@ -269,7 +269,7 @@ void AddWaveFromDisk(ProgramEditorWindow& w) {
   PlayerId sound = NoPlayerId;
   if (!ChooseSoundFromDisk(&sound)) return;
   if (Patch* patch = PatchOf(sound)) patch->flags |= kSelected;
-  AssignSoundsFromKey(*w.shown, ProgramCurrentKey, SelectedPatchSounds());
+  AssignSoundsFromKey(*w.shown, ProgramCurrentKey(), SelectedPatchSounds());
   Announce(w.shown);
   InvalidateIactor(w, true);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "controls/menus/MenuRows.h"
 #include "controls/choosers/Chooser.h"
 #include "wavelabo/commands/CommandContext.h"
 #include "controls/updaters/FramedUpdate.h"
@@ -68,33 +69,31 @@ void CalculateByTempi(FramedUpdate& stretchDialog) {
   SetUpdaterValue(stretchDialog.fields[kFactorField], StretchFactor(kept.sourceTempo, kept.targetTempo, 1.0));
 }
 
+void FitLoopOfChosenLength(FramedUpdate& dialog) {
+  if (WindowWave() == nullptr) return;
+  FramedUpdate lengthDialog;
+  InitPositionField(*AddUpdater(lengthDialog), "Loop length", &Remembered().stretchLoopLength, kLength);
+  RunFramedUpdate(lengthDialog, -1, -1, nullptr);
+  // Cancel restores the value, which is fitted all the same.
+  FitLoop(dialog, Remembered().stretchLoopLength);
+}
+
+void SetStretchGrain(FramedUpdate& dialog, std::int32_t workFrequency, std::int32_t ramping) {
+  SetUpdaterValue(dialog.fields[kWorkFrequencyField], workFrequency);
+  SetUpdaterValue(dialog.fields[kRampingField], ramping);
+}
+
 void StretchCalculator(FramedUpdate& dialog) {
-  const std::int32_t chosen =
-      ChooseFromList(nullptr, {"Fit 1-Bar-Loop to Tempo", "Fit 2-Bar-Loop to Tempo", "Fit N-Bar-Loop to Tempo",
-                               "Calculate by Tempi", "#", "Set WorkFrequency & Ramping for Percusion stretch",
-                               "Set WorkFrequency & Ramping for Vocal/Solo stretch"});
-  switch (chosen) {
-    case 0: return FitLoop(dialog, BeatsPerBar() * 960);
-    case 1: return FitLoop(dialog, BeatsPerBar() * 1920);
-    case 2: {
-      if (WindowWave() == nullptr) return;
-      FramedUpdate lengthDialog;
-      InitPositionField(*AddUpdater(lengthDialog), "Loop length", &Remembered().stretchLoopLength, kLength);
-      RunFramedUpdate(lengthDialog, -1, -1, nullptr);
-      // Cancel restores the value, which is fitted all the same.
-      return FitLoop(dialog, Remembered().stretchLoopLength);
-    }
-    case 3: return CalculateByTempi(dialog);
-    case 5:
-      SetUpdaterValue(dialog.fields[kWorkFrequencyField], 30);
-      SetUpdaterValue(dialog.fields[kRampingField], 0);
-      return;
-    case 6:
-      SetUpdaterValue(dialog.fields[kWorkFrequencyField], 20);
-      SetUpdaterValue(dialog.fields[kRampingField], 40);
-      return;
-    default: return;
-  }
+  const MenuRow rows[] = {
+      {"Fit 1-Bar-Loop to Tempo", [&] { FitLoop(dialog, BeatsPerBar() * 960); }},
+      {"Fit 2-Bar-Loop to Tempo", [&] { FitLoop(dialog, BeatsPerBar() * 1920); }},
+      {"Fit N-Bar-Loop to Tempo", [&] { FitLoopOfChosenLength(dialog); }},
+      {"Calculate by Tempi", [&] { CalculateByTempi(dialog); }},
+      {"#"},
+      {"Set WorkFrequency & Ramping for Percusion stretch", [&] { SetStretchGrain(dialog, 30, 0); }},
+      {"Set WorkFrequency & Ramping for Vocal/Solo stretch", [&] { SetStretchGrain(dialog, 20, 40); }},
+  };
+  PopUpRowsNearMouse(nullptr, rows);
 }
 
 bool AskStretch() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/choosers/Chooser.h"
+#include "controls/menus/MenuRows.h"
 #include "controls/pools/ObjectPools.h"
 #include "controls/text/TextEditor.h"
 #include "controls/updaters/FramedUpdate.h"
@@ -416,24 +417,25 @@ void DeleteWaveSelectionOrAsk() {
 }
 
 void ShowEditPopUp() {
-  const std::int32_t chosen = ChooseFromListAtMouse(
-      nullptr, {"Undo#U", "#", "Select All#SA", "Select None#SN", "Select between Locators#SB", "#",
-                "Put Locators around Selection#L", "Add Locators every ...", "#", "Zoom Out#ZO", "Zoom Selection#ZS",
-                "#", "Delete Wave#D", "#", "Settings#ST", "Info#IO"});
-  switch (chosen) {
-    case 0: UndoWaveLabo(); break;
-    case 2: SelectWaveAll(); break;
-    case 3: SelectWaveNone(); break;
-    case 4: SelectBetweenLocators(); break;
-    case 6: PutLocatorsAroundSelection(); break;
-    case 7: AskAddLocatorsEvery(); break;
-    case 9: ZoomWaveAll(); break;
-    case 10: ZoomWaveSelection(); break;
-    case 12: AskDeleteWave(); break;
-    case 14: EditWaveLaboSettings(); break;
-    case 15: ShowWaveDetails(); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Undo#U", UndoWaveLabo},
+      {"#"},
+      {"Select All#SA", SelectWaveAll},
+      {"Select None#SN", SelectWaveNone},
+      {"Select between Locators#SB", SelectBetweenLocators},
+      {"#"},
+      {"Put Locators around Selection#L", PutLocatorsAroundSelection},
+      {"Add Locators every ...", AskAddLocatorsEvery},
+      {"#"},
+      {"Zoom Out#ZO", ZoomWaveAll},
+      {"Zoom Selection#ZS", ZoomWaveSelection},
+      {"#"},
+      {"Delete Wave#D", AskDeleteWave},
+      {"#"},
+      {"Settings#ST", EditWaveLaboSettings},
+      {"Info#IO", ShowWaveDetails},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 // The reload may move objects: the patch is found again by its slot.
@@ -451,39 +453,41 @@ void ReloadEditedWave() {
 }
 
 void ShowFilePopUp() {
-  const std::int32_t chosen = ChooseFromListAtMouse(nullptr, {"Open", "Save", "Save as ...", "ReLoad", "#", "Wave Manager"});
-  switch (chosen) {
-    case 0: RunUserFuncOrNotice(kAddASoundSoundCode); break;
-    case 1: SaveEditedWave(false); break;
-    case 2: SaveEditedWave(true); break;
-    case 3: ReloadEditedWave(); break;
-    case 5: RunUserFuncOrNotice(kWaveManagerCode); break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Open", [] { RunUserFuncOrNotice(kAddASoundSoundCode); }},
+      {"Save", [] { SaveEditedWave(false); }},
+      {"Save as ...", [] { SaveEditedWave(true); }},
+      {"ReLoad", ReloadEditedWave},
+      {"#"},
+      {"Wave Manager", [] { RunUserFuncOrNotice(kWaveManagerCode); }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 void ShowLocatorPopUp(int locator) {
   Wave* wave = EditedWave();
   if (wave == nullptr || locator < 0 || locator >= kWaveLocatorCount) return;
-  const std::int32_t chosen = ChooseFromListAtMouse(
-      nullptr, {"Edit Locator", "#", "Set as Start", "Set as Loop", "Set as End", "#", "Rename selected Locator(s)", "#",
-                "Delete Locator", "Delete selected Locator(s)"});
-  switch (chosen) {
-    case 0: EditLocator(locator); break;
-    case 2: SetPatchPoint(&Patch::start, locator); break;
-    case 3: SetPatchPoint(&Patch::loopStart, locator); break;
-    case 4: SetPatchPoint(&Patch::loopEnd, locator); break;
-    case 6: AskRenameLocators(); break;
-    case 8:
-      ClearWaveLocator(wave, locator);
-      Redraw();
-      break;
-    case 9:
-      DeleteLocatorsInSelection(*wave);
-      Redraw();
-      break;
-    default: break;
-  }
+  const MenuRow rows[] = {
+      {"Edit Locator", [locator] { EditLocator(locator); }},
+      {"#"},
+      {"Set as Start", [locator] { SetPatchPoint(&Patch::start, locator); }},
+      {"Set as Loop", [locator] { SetPatchPoint(&Patch::loopStart, locator); }},
+      {"Set as End", [locator] { SetPatchPoint(&Patch::loopEnd, locator); }},
+      {"#"},
+      {"Rename selected Locator(s)", AskRenameLocators},
+      {"#"},
+      {"Delete Locator",
+       [wave, locator] {
+         ClearWaveLocator(wave, locator);
+         Redraw();
+       }},
+      {"Delete selected Locator(s)",
+       [wave] {
+         DeleteLocatorsInSelection(*wave);
+         Redraw();
+       }},
+  };
+  PopUpRowsAtMouse(nullptr, rows);
 }
 
 void HandleWaveReport(FourCC what, std::int32_t a, std::int32_t b, std::int32_t c) {
