@@ -122,8 +122,12 @@ class XUser final {
   void Look() {
     if (step == Done || busy_) return;
     const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 50) return;
+    const std::uint32_t sinceLastLook = now - lastLook_;
+    if (sinceLastLook < 50) return;
     lastLook_ = now;
+    // A long gap between looks was the program's (starting, or a slow
+    // machine), not the user's wait: the step's patience starts again.
+    if (since_ != 0 && sinceLastLook > test::kBusyGapMs) since_ = now;
     busy_ = true;
     Act(now);
     busy_ = false;

@@ -155,6 +155,10 @@ class RestWatch {
 // still waiting for its stage, a stage further, or at its end.
 enum class Walk { Waiting, Stepped, Arrived };
 
+// A gap between two looks of a user at the program's input longer than this
+// was the program's (starting, loading, a slow machine), not the user's wait.
+inline constexpr std::uint32_t kBusyGapMs = 5000;
+
 // Steps of type `Step` (an enum whose `quit` step ends the program and
 // whose `done` step is the last): Act runs at most every 50 ms and never
 // inside itself; a step that waits longer than the patience gives up
@@ -179,8 +183,13 @@ class PacedUser {
   void Look() {
     if (busy_) return;
     const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 50) return;
+    const std::uint32_t sinceLastLook = now - lastLook_;
+    if (sinceLastLook < 50) return;
     lastLook_ = now;
+    // The program looked at its input again after a long while (it was
+    // starting, loading, or the machine was slow): that time was the
+    // program's, not a wait of the user's, whose patience starts again now.
+    if (since_ != 0 && sinceLastLook > kBusyGapMs) since_ = now;
     if (step == done_) {
       WatchTheEnd(now);
       return;

@@ -88,6 +88,7 @@ class ScriptedUser final : public Frame {
     step = WaitForProject;
     gaveUp = false;
     since_ = 0;
+    lastPoll_ = 0;
     ProgramEnded();
   }
   // The program ended: nothing is left to watch for.
@@ -96,6 +97,9 @@ class ScriptedUser final : public Frame {
   std::int32_t HandleEvent() override {
     if (CurrentEvent.kind != kPoll || step == Done) return Frame::HandleEvent();
     const std::uint32_t now = TickCount();
+    // A long gap between polls was the program's, not the user's wait.
+    if (since_ != 0 && now - lastPoll_ > test::kBusyGapMs) since_ = now;
+    lastPoll_ = now;
     if (since_ == 0) since_ = now;
     if (now - since_ > kPatienceMs) {
       // Asked to stop as a stop signal would: a box no step knows ends as
@@ -138,6 +142,7 @@ class ScriptedUser final : public Frame {
     since_ = now;
   }
   std::uint32_t since_ = 0;
+  std::uint32_t lastPoll_ = 0;
   std::unique_ptr<test::EndAfterGivingUp> endWatch_;
 };
 
