@@ -11,8 +11,6 @@
 namespace velto {
 namespace {
 
-constexpr const char* kEntries[] = {"Copy ASCII string to clipboard", "Load & Analyze raw font bitmap",
-                                    "Show current fonts"};
 
 // The values the range dialog shows first: the printable characters.
 struct CharRange {
@@ -72,20 +70,39 @@ void ShowCurrentFonts(std::int32_t from, std::int32_t to) {
   EndScreenDraw();
 }
 
+namespace {
+
+void CopyCharactersToClipboard() {
+  if (!AskRange(LastRange())) return;
+  IgnoreOutcome(CopyText(CharacterRun(LastRange().from, LastRange().to).c_str()),
+                "the developer sees the clipboard unchanged");
+}
+
+void ShowFontsOfRange() {
+  if (AskRange(LastRange())) ShowCurrentFonts(LastRange().from, LastRange().to);
+}
+
+// The tool's menu: each row's label beside what it does.
+struct FontCreatorRow {
+  const char* label;
+  void (*run)();
+};
+constexpr FontCreatorRow kRows[] = {
+    {"Copy ASCII string to clipboard", CopyCharactersToClipboard},
+    {"Load & Analyze raw font bitmap", AnalyzeRawFont},
+    {"Show current fonts", ShowFontsOfRange},
+};
+
+}  // namespace
+
 void FontCreator() {
+  const char* labels[std::size(kRows)];
+  for (std::size_t i = 0; i < std::size(kRows); ++i) labels[i] = kRows[i].label;
   for (;;) {
     const std::int32_t choice = TheDeveloperToolSeams().chooseFromList(
-        "Velto Font Creator", kEntries, static_cast<std::int32_t>(std::size(kEntries)));
-    switch (choice) {
-      case 0:
-        if (AskRange(LastRange())) IgnoreOutcome(CopyText(CharacterRun(LastRange().from, LastRange().to).c_str()), "the developer sees the clipboard unchanged");
-        break;
-      case 1: AnalyzeRawFont(); break;
-      case 2:
-        if (AskRange(LastRange())) ShowCurrentFonts(LastRange().from, LastRange().to);
-        break;
-      default: return;
-    }
+        "Velto Font Creator", labels, static_cast<std::int32_t>(std::size(kRows)));
+    if (choice < 0 || choice >= static_cast<std::int32_t>(std::size(kRows))) return;
+    kRows[static_cast<std::size_t>(choice)].run();
   }
 }
 
