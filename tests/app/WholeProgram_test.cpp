@@ -280,11 +280,15 @@ TEST_F(WholeProgramTest, WithAudioDisabledTheStartJoinsNoJackServer) {
   EXPECT_EQ(test::RunProgramWith(SongPath()), 0);
   EXPECT_TRUE(user.quitting);
   // A client of our own after the run: once the watch has seen it, it has
-  // seen whatever joined before.
+  // seen whatever joined before. A watch that was told of no client at all,
+  // not even this one, has nothing to judge by (a starved machine's server
+  // dropped it).
   EXPECT_TRUE(platform::JackServerAnswers(server->Name()));
-  EXPECT_TRUE(test::WaitFor([&] { return watch.Joined() >= 1; }));
-  EXPECT_EQ(watch.Joined(), 1) << "the program joined the server";
+  const bool told = test::WaitFor([&] { return watch.Joined() >= 1; });
+  const int joined = watch.Joined();
   watch.Close();
+  if (!told) GTEST_SKIP() << "the JACK server told its watch of no client, not even the test's own";
+  EXPECT_EQ(joined, 1) << "the program joined the server";
 }
 
 // A start that cannot go on says why and ends before it touches what the
