@@ -7,8 +7,12 @@
 // timer. The second benchmark plays with sound: through a JACK server of
 // its own (dummy back-end, 48 kHz, 256 frames a cycle), which renders on a
 // thread of its own, and through SDL's dummy driver, which the engine's
-// timer feeds. It reports the shares of the GUI thread, of the timer thread
-// and of the rest (mostly the render thread), and the JACK server's own.
+// timer feeds (goal: under 2 %). It reports the shares of the GUI thread, of
+// the timer thread and of the rest (mostly the render thread), and the JACK
+// server's own.
+// Each verdict names the machine's load average before and after: on a
+// virtual machine every wake of a thread costs more when another process
+// shares its core, so the same run reads higher on a busy machine.
 // The program runs on a virtual X server of the benchmark's own, from a
 // temporary copy of the program folder; the keys reach it through the X
 // server.
@@ -38,6 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kIdleGoalPercent = 1.0;
 constexpr double kPlayingGoalPercent = 3.0;
+constexpr double kPlayingWithSoundGoalPercent = 2.0;
 constexpr auto kSpan = std::chrono::seconds(10);
 
 // User plus system time so far, in seconds, of the process or of one of its
@@ -56,6 +61,13 @@ double CpuSecondsOf(const std::string& statPath) {
     if (i == 15) system = std::stoull(field);
   }
   return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The machine's load average over the last minute.
+double LoadAverage() {
+  double oneMinute = 0;
+  std::ifstream("/proc/loadavg") >> oneMinute;
+  return oneMinute;
 }
 
 std::string ProcFolder(pid_t pid) { return "/proc/" + std::to_string(pid); }
@@ -150,6 +162,7 @@ void BM_IdleCpu(benchmark::State& state) {
   velto::bench::ProgramProcess songProgram("velto-song", server.Display(), {"Skins", "Data", "Projects"});
   songProgram.WriteSettings(settings);
   double askingPercent = 0, mainLoopPercent = 0, playingPercent = 0, playingGuiPercent = 0, songPercent = 0;
+  const double loadBefore = LoadAverage();
   for (auto _ : state) {
     if (!program.Start()) {
       state.SkipWithError("the program could not start");
@@ -186,14 +199,14 @@ void BM_IdleCpu(benchmark::State& state) {
   // The rest is the engine's timer thread and the libraries' own threads.
   state.counters["PlayingGuiPercent"] = playingGuiPercent;
   state.counters["PlayingSongPercent"] = songPercent;
-  char verdict[240];
+  char verdict[280];
   const double playingMost = std::max(playingPercent, songPercent);
   std::snprintf(verdict, sizeof verdict,
                 "idle %s the %.0f %% goal (asking %.2f %%, main loop %.2f %%), playing %s the %.0f %% goal (new "
-                "song %.2f %%, start-up song %.2f %%)",
+                "song %.2f %%, start-up song %.2f %%), load %.2f to %.2f",
                 askingPercent < kIdleGoalPercent && mainLoopPercent < kIdleGoalPercent ? "within" : "OVER",
                 kIdleGoalPercent, askingPercent, mainLoopPercent, playingMost < kPlayingGoalPercent ? "within" : "OVER",
-                kPlayingGoalPercent, playingPercent, songPercent);
+                kPlayingGoalPercent, playingPercent, songPercent, loadBefore, LoadAverage());
   state.SetLabel(verdict);
 }
 
@@ -287,6 +300,7 @@ void BM_PlayingWithSound(benchmark::State& state) {
   velto::bench::ProgramProcess sdlProgram("velto-sdl", server.Display(), {"Skins", "Data", "Projects"});
   sdlProgram.WriteSettings(settings + "AudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n");
   Shares jackNew, jackSong, sdlSong;
+  const double loadBefore = LoadAverage();
   for (auto _ : state) {
     bool played[3] = {};
     jackNew = PlayingWithSound(jackNewProgram, server.Display(), false, jackPid, jack.Name(), played[0]);
@@ -305,13 +319,14 @@ void BM_PlayingWithSound(benchmark::State& state) {
   // The rest of the program while JACK plays the song, per cycle of the server.
   state.counters["JackSongRestUsPerCycle"] =
       (jackSong.program - jackSong.gui - jackSong.timer) / 100.0 * 1e6 * kJackPeriod / kJackRate;
-  char verdict[200];
+  char verdict[240];
   // Every way of playing with sound counts: JACK's and SDL's.
   const double most = std::max({jackNew.program, jackSong.program, sdlSong.program});
   std::snprintf(verdict, sizeof verdict,
-                "with sound %s the %.0f %% goal (JACK: new song %.2f %%, start-up song %.2f %%; SDL: %.2f %%)",
-                most < kPlayingGoalPercent ? "within" : "OVER", kPlayingGoalPercent, jackNew.program,
-                jackSong.program, sdlSong.program);
+                "with sound %s the %.0f %% goal (JACK: new song %.2f %%, start-up song %.2f %%; SDL: %.2f %%), load "
+                "%.2f to %.2f",
+                most <= kPlayingWithSoundGoalPercent ? "within" : "OVER", kPlayingWithSoundGoalPercent,
+                jackNew.program, jackSong.program, sdlSong.program, loadBefore, LoadAverage());
   state.SetLabel(verdict);
 }
 
