@@ -202,12 +202,12 @@ void BM_SongComposerFullRedraw(benchmark::State& state) {
   SongComposerScene scene(static_cast<int>(state.range(0)), state.range(1));
   SongComposer& w = TheSongComposer();
   for (int pass = 0; pass < 2; ++pass) {  // the first pass after the song was made visits every part
-    RedrawEditor('A');
+    RedrawEditor(RedrawWhile::kArrangementHosted);
     w.Draw(0);
   }
   bench::SizeTimer timer(state, std::string("Song Composer redraw") + PlaceName(state.range(1)));
   for (auto _ : state) {
-    RedrawEditor('A');
+    RedrawEditor(RedrawWhile::kArrangementHosted);
     w.Draw(0);
   }
   timer.Stop();
@@ -228,7 +228,7 @@ void BM_SongComposerSelectionStep(benchmark::State& state) {
   SongComposerScene scene(static_cast<int>(state.range(0)), state.range(1));
   SongComposer& w = TheSongComposer();
   for (int pass = 0; pass < 2; ++pass) {
-    RedrawEditor('A');
+    RedrawEditor(RedrawWhile::kArrangementHosted);
     w.Draw(0);
   }
   const Ticks shown = TheEditModule().arrangeWindowStart + 2 * kBar;
@@ -253,7 +253,7 @@ void ScrollSteps(benchmark::State& state, const char* name, std::uint32_t forth,
   if (wholePixels) scene.NarrowToWholePixelSteps();
   SongComposer& w = TheSongComposer();
   for (int pass = 0; pass < 2; ++pass) {  // the first pass after the song was made visits every part
-    RedrawEditor('A');
+    RedrawEditor(RedrawWhile::kArrangementHosted);
     w.Draw(0);
   }
   UpdateScreen();  // whatever else the layout asked for, before the steps
@@ -360,7 +360,7 @@ void BM_SongComposerDragHundredParts(benchmark::State& state) {
   w.tools[0] = kToolCross;
   Composition* song = w.composition;
   SelectHundredParts(song);
-  RedrawEditor('A');
+  RedrawEditor(RedrawWhile::kArrangementHosted);
   w.Draw(0);
   TheInputWatch().looking = MoveScriptedMouse;
   // The drag's own work is timed, not the pump's yield to other programs.
@@ -396,7 +396,7 @@ void BM_LoopComposerPlayingFrame(benchmark::State& state) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
   LoopComposerScene scene;
   LoopComposer& w = TheLoopComposer();
-  RedrawEditor('A');
+  RedrawEditor(RedrawWhile::kArrangementHosted);
   w.Draw(0);
   Ticks position = 0;
   for (auto _ : state) {

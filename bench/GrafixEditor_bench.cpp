@@ -103,7 +103,7 @@ class GrafixEditorScene {
     AnalyseEditedLanes(true);
     SetTimeWindow(nearEnd ? (part->end / kBar - 12) * kBar : 8 * kBar, 32);
     UpdateHorizontalScrollBar(TheEditSession());
-    RedrawEditor('*');
+    RedrawEditor(RedrawWhile::kAlways);
     w.Draw(0);
     UpdateScreen();
   }
@@ -131,7 +131,7 @@ void BM_GrafixEditorFullRedraw(benchmark::State& state) {
   GrafixEditor& w = TheGrafixEditor();
   bench::SizeTimer timer(state, std::string("Grafix Editor redraw") + bench::PlaceName(state.range(1)));
   for (auto _ : state) {
-    RedrawEditor('E');
+    RedrawEditor(RedrawWhile::kOtherHosted);
     w.Draw(0);
   }
   timer.Stop();

@@ -101,7 +101,7 @@ class KeyEditorScene {
     ShowIactor(host_, true, true);
     SetTimeWindow(nearEnd ? (part->end / kBar - 12) * kBar : 8 * kBar, 32);
     UpdateHorizontalScrollBar(TheEditSession());
-    RedrawEditor('*');
+    RedrawEditor(RedrawWhile::kAlways);
     w.Draw(0);
     UpdateScreen();
   }
@@ -131,7 +131,7 @@ class KeyEditorScene {
     RefitLaneView(TheEditSession());
     SetTimeWindow(start, beats);
     UpdateHorizontalScrollBar(TheEditSession());
-    RedrawEditor('*');
+    RedrawEditor(RedrawWhile::kAlways);
     w.Draw(0);
     UpdateScreen();
   }
@@ -148,7 +148,7 @@ void BM_KeyEditorFullRedraw(benchmark::State& state) {
   KeyEditor& w = TheKeyEditor();
   bench::SizeTimer timer(state, std::string("Key Editor redraw") + bench::PlaceName(state.range(1)));
   for (auto _ : state) {
-    RedrawEditor('E');
+    RedrawEditor(RedrawWhile::kOtherHosted);
     w.Draw(0);
   }
   timer.Stop();

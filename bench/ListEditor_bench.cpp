@@ -85,7 +85,7 @@ class ListEditorScene {
     OpenIactor(w, &host_, 0, 0);
     w.OpenWidgets();
     ShowIactor(host_, true, true);
-    RedrawEditor('*');
+    RedrawEditor(RedrawWhile::kAlways);
     w.Draw(0);
     UpdateScreen();
   }
