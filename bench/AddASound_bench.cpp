@@ -27,6 +27,7 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Wave.h"
 #include "sound/addasound/AddASound.h"
+#include "support/SoundFileFixture.h"
 #include "sound/wavemanager/WaveManager.h"
 
 namespace velto {
@@ -78,7 +79,9 @@ class HundredFiles {
       const std::vector<std::int16_t> samples = Tone(300.0 + i, kRate / 10);
       char path[256];
       HostToProgramPath((folder_.path() / name).c_str(), path);
-      velto::bench::Must(WriteAudioFile(path, kWaveType, kRate, 1, 16, samples.data(), static_cast<std::int32_t>(samples.size() * 2), -1), "WriteAudioFile");
+      velto::bench::Must(velto::test::WriteSoundFixture(path, kWaveType, kRate, 1, samples.data(),
+                                                        static_cast<std::int32_t>(samples.size() * 2)),
+                         "WriteSoundFixture");
     }
     HostToProgramPath(folder_.path().c_str(), folder_text_);
   }

@@ -19,6 +19,7 @@
 #include "model/objects/Reorganise.h"
 #include "model/objects/Wave.h"
 #include "support/FileSizeLimit.h"
+#include "support/SoundFileFixture.h"
 
 namespace velto::test {
 namespace {
@@ -104,8 +105,8 @@ TEST_P(ToSox, WrittenFilesReadBackInSox) {
   const auto [type, channels] = GetParam();
   const std::vector<std::int16_t> signal = Signal(channels, false);
   const std::string name = type == kAiffType ? "out.Aif" : "out.Wav";
-  ASSERT_EQ(WriteAudioFile(PathOf(name).c_str(), type, 32000, channels, 16, signal.data(),
-                           std::int32_t(signal.size() * 2)),
+  ASSERT_EQ(test::WriteSoundFixture(PathOf(name).c_str(), type, 32000, channels, signal.data(),
+                                    std::int32_t(signal.size() * 2)),
             Outcome::Done);
   const auto file = HostPathOf(name);
   EXPECT_EQ(std::filesystem::file_size(file), signal.size() * 2 + (type == kAiffType ? 54 : 44));
@@ -931,7 +932,7 @@ TEST_F(AudioFiles, AnInternalWaveIsSavedWhereTheUserSaysAndOnlyThenLinked) {
 
 TEST_F(AudioFiles, AnotherTypeOfFileIsRefused) {
   std::int16_t samples[2] = {};
-  EXPECT_EQ(WriteAudioFile(PathOf("x.Mid").c_str(), MakeCode("MID"), 8000, 1, 16, samples, 4), Outcome::Failed);
+  EXPECT_EQ(test::WriteSoundFixture(PathOf("x.Mid").c_str(), MakeCode("MID"), 8000, 1, samples, 4), Outcome::Failed);
   EXPECT_FALSE(std::filesystem::exists(HostPathOf("x.Mid")));
 }
 

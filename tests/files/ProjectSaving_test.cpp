@@ -162,12 +162,14 @@ TEST_F(ProjectSavingTest, AFullFolderSaysWhyAndKeepsTheOldFile) {
   EXPECT_EQ(Bytes(HostPathOf("Song.Vlt")), (std::vector<std::uint8_t>{1, 2, 3}));
 
   WriteBytesTo(HostPathOf("Take.Wav"), {4, 5, 6});
-  const std::vector<std::int16_t> samples(8192);
+  Wave* take = NewWave(project(), "Take", 8192);
+  ASSERT_NE(take, nullptr);
+  AudioSavePlan plan;
+  plan.type = MakeCode("WAV");
+  std::snprintf(plan.path, sizeof plan.path, "%s", PathOf("Take.Wav").c_str());
   {
     const FileSizeLimit full(4096);
-    EXPECT_EQ(WriteAudioFile(PathOf("Take.Wav").c_str(), MakeCode("WAV"), 44100, 1, 16, samples.data(),
-                             static_cast<std::int32_t>(samples.size() * 2), -1),
-              Outcome::Failed);
+    EXPECT_EQ(WriteAudioSaveOrTell(*take, plan), Outcome::Failed);
   }
   EXPECT_TRUE(WasShown("Save audio file not ok (File too large)")) << (Shown().empty() ? "" : Shown().back());
   EXPECT_EQ(Bytes(HostPathOf("Take.Wav")), (std::vector<std::uint8_t>{4, 5, 6}));

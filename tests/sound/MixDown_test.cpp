@@ -36,6 +36,7 @@
 #include "sound/mixdown/MixdownFile.h"
 #include "sound/mixdown/MixdownRange.h"
 #include "support/IsolatedFolders.h"
+#include "support/SoundFileFixture.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -404,8 +405,8 @@ TEST_F(MixdownFileTest, AKilledSavesLeftoverAnywhereGoesAtTheNextStart) {
        [](const std::string& path) {
          const std::vector<std::int16_t> samples(std::size_t{2} << 20);
          for (;;) {
-           IgnoreOutcome(WriteAudioFile(path.c_str(), MakeCode("WAV"), 44100, 2, 16, samples.data(),
-                                        static_cast<std::int32_t>(samples.size() * 2), -1),
+           IgnoreOutcome(test::WriteSoundFixture(path.c_str(), MakeCode("WAV"), 44100, 2, samples.data(),
+                                                 static_cast<std::int32_t>(samples.size() * 2)),
                          "the child is stopped while it saves");
          }
        }},

@@ -32,7 +32,6 @@ namespace {
 constexpr std::int32_t kLowestRate = 96;
 constexpr std::int32_t kHighestRate = 96000;
 constexpr std::size_t kSamplesPerWrite = 32768;
-constexpr std::int32_t kNoAudioFileType = 2334;
 
 Wave* WaveLoadedFrom(Project* project, const char* path) {
   if (project == nullptr) return nullptr;
@@ -370,27 +369,6 @@ Outcome SaveAudioFile(Wave* wave, FileTypeCode type) {
   if (wave == nullptr) return Outcome::Failed;
   const std::optional<AudioSavePlan> plan = PlanAudioSave(*wave, type);
   return plan ? WriteAudioSaveOrTell(*wave, *plan) : Outcome::Failed;
-}
-
-Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
-                       const std::int16_t* samples, std::int32_t bytes, int overwrite) {
-  if (type != kAiffType && type != kWaveType) {
-    ReportError(1, kLoadSaveModule, kNoAudioFileType);
-    return Outcome::Failed;
-  }
-  const AudioSamples written{rate, channels, bits, samples, bytes};
-  if (!IsWritable(written)) {
-    UserError("Save audio file not ok");
-    return Outcome::Failed;
-  }
-  AudioSavePlan plan;
-  plan.type = type;
-  CopyPath(path, plan.path);
-  if (overwrite == '?' && !MayReplace(path, type)) return Outcome::Failed;
-  AudioWriteFailure why;
-  if (Succeeded(WriteAudioSamples(plan, written, &why))) return Outcome::Done;
-  TellAudioSaveFailed(path, why);
-  return Outcome::Failed;
 }
 
 }  // namespace velto

@@ -81,13 +81,6 @@ Outcome WriteAudioSaveOrTell(Wave& wave, const AudioSavePlan& plan);
 // written) or the write failed (told).
 Outcome SaveAudioFile(Wave* wave, FileTypeCode type);
 
-// Writes 16-bit samples (`bytes` bytes) as a WAVE or AIFF file of `bits`
-// (8 or 16) per sample. `overwrite`: '?' asks before replacing a file,
-// anything else replaces it. Done when written, else Failed ("Save audio
-// file not ok").
-Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
-                       const std::int16_t* samples, std::int32_t bytes, int overwrite = '?');
-
 // The folders where moved files were found are kept for the whole run;
 // tests start without any.
 void ForgetLocatedFolders();
