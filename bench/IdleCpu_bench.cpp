@@ -9,7 +9,8 @@
 // thread of its own, and through SDL's dummy driver, which the engine's
 // timer feeds (goal: under 2 %). It reports the shares of the GUI thread, of
 // the timer thread and of the rest (mostly the render thread), and the JACK
-// server's own.
+// server's own, and beside them a bare JACK client that plays silence on
+// the same server and core (bench/JackFloorClient.cpp): JACK's own floor.
 // Each verdict names the machine's load average before and after: on a
 // virtual machine every wake of a thread costs more when another process
 // shares its core, so the same run reads higher on a busy machine.
@@ -227,16 +228,16 @@ pid_t JackServerPid(const std::string& name) {
   return 0;
 }
 
-// Whether the JACK server `name` has a port of the program's client: a
+// Whether the JACK server `name` has a port of the client `client`: a
 // program that fell back to another output would be measured playing
 // something else.
-bool JackServerHasOurPorts(const std::string& name) {
+bool JackServerHasPortsOf(const std::string& name, const std::string& client) {
   const std::string command = "jack_lsp -s '" + name + "' 2>/dev/null";
   FILE* listing = ::popen(command.c_str(), "r");
   if (listing == nullptr) return false;
   bool found = false;
   char line[512];
-  while (std::fgets(line, sizeof line, listing) != nullptr) found = found || std::string(line).rfind("velto:", 0) == 0;
+  while (std::fgets(line, sizeof line, listing) != nullptr) found = found || std::string(line).rfind(client + ":", 0) == 0;
   ::pclose(listing);
   return found;
 }
@@ -259,8 +260,20 @@ Shares PlayingWithSound(velto::bench::ProgramProcess& program, const std::string
     std::this_thread::sleep_for(std::chrono::seconds(2));
   }
   const Shares shares = PlayingShares(user, program.Pid(), server);
-  played = shares.program > 0 && (jackServer.empty() || JackServerHasOurPorts(jackServer));
+  played = shares.program > 0 && (jackServer.empty() || JackServerHasPortsOf(jackServer, "velto"));
   program.Stop();
+  return shares;
+}
+
+// The bare JACK client playing silence for the span; `played` tells whether
+// it ran as a client of the server `jackServer`.
+Shares JackFloor(velto::bench::ProgramProcess& floor, pid_t server, const std::string& jackServer, bool& played) {
+  played = false;
+  if (!floor.Start()) return {};
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const Shares shares = PercentOverSpan(floor.Pid(), server);
+  played = shares.program > 0 && JackServerHasPortsOf(jackServer, "jack-floor");
+  floor.Stop();
   return shares;
 }
 
@@ -299,16 +312,21 @@ void BM_PlayingWithSound(benchmark::State& state) {
   }
   velto::bench::ProgramProcess sdlProgram("velto-sdl", server.Display(), {"Skins", "Data", "Projects"});
   sdlProgram.WriteSettings(settings + "AudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n");
-  Shares jackNew, jackSong, sdlSong;
+  velto::bench::ProgramProcess floorClient("velto-jack-floor", server.Display(), {});
+  floorClient.UseExecutable(VELTO_JACK_FLOOR);
+  floorClient.AddEnvironment("JACK_DEFAULT_SERVER=" + jack.Name());
+  Shares jackNew, jackSong, sdlSong, jackFloor;
   const double loadBefore = LoadAverage();
   for (auto _ : state) {
-    bool played[3] = {};
+    bool played[4] = {};
     jackNew = PlayingWithSound(jackNewProgram, server.Display(), false, jackPid, jack.Name(), played[0]);
     jackSong = PlayingWithSound(jackSongProgram, server.Display(), true, jackPid, jack.Name(), played[1]);
     sdlSong = PlayingWithSound(sdlProgram, server.Display(), true, 0, {}, played[2]);
+    jackFloor = JackFloor(floorClient, jackPid, jack.Name(), played[3]);
     state.SetIterationTime(jackSong.program / 100.0);
     if (!velto::bench::Holds(state, played[0] && played[1], "the program did not play through the JACK server") ||
-        !velto::bench::Holds(state, played[2], "the program did not play through SDL")) {
+        !velto::bench::Holds(state, played[2], "the program did not play through SDL") ||
+        !velto::bench::Holds(state, played[3], "the bare JACK client did not play through the JACK server")) {
       return;
     }
   }
@@ -316,17 +334,19 @@ void BM_PlayingWithSound(benchmark::State& state) {
   Report(state, "JackSong", jackSong);
   Report(state, "SdlSong", sdlSong);
   state.counters["JackServerPercent"] = jackSong.other;
+  state.counters["JackFloorPercent"] = jackFloor.program;
+  state.counters["JackFloorServerPercent"] = jackFloor.other;
   // The rest of the program while JACK plays the song, per cycle of the server.
   state.counters["JackSongRestUsPerCycle"] =
       (jackSong.program - jackSong.gui - jackSong.timer) / 100.0 * 1e6 * kJackPeriod / kJackRate;
-  char verdict[240];
+  char verdict[300];
   // Every way of playing with sound counts: JACK's and SDL's.
   const double most = std::max({jackNew.program, jackSong.program, sdlSong.program});
   std::snprintf(verdict, sizeof verdict,
-                "with sound %s the %.0f %% goal (JACK: new song %.2f %%, start-up song %.2f %%; SDL: %.2f %%), load "
-                "%.2f to %.2f",
+                "with sound %s the %.0f %% goal (JACK: new song %.2f %%, start-up song %.2f %%, a bare JACK client "
+                "%.2f %%; SDL: %.2f %%), load %.2f to %.2f",
                 most <= kPlayingWithSoundGoalPercent ? "within" : "OVER", kPlayingWithSoundGoalPercent,
-                jackNew.program, jackSong.program, sdlSong.program, loadBefore, LoadAverage());
+                jackNew.program, jackSong.program, jackFloor.program, sdlSong.program, loadBefore, LoadAverage());
   state.SetLabel(verdict);
 }
 
