@@ -7,7 +7,7 @@
 // timer. The second benchmark plays with sound: through a JACK server of
 // its own (dummy back-end, 48 kHz, 256 frames a cycle), which renders on a
 // thread of its own, and through SDL's dummy driver, which the engine's
-// timer feeds (goal: under 2 %). It reports the shares of the GUI thread, of
+// timer feeds (goal: at most 2 %). It reports the shares of the GUI thread, of
 // the timer thread and of the rest (mostly the render thread), and the JACK
 // server's own, and beside them a bare JACK client that plays silence on
 // the same server and core (bench/JackFloorClient.cpp): JACK's own floor.
