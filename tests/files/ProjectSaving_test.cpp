@@ -21,6 +21,7 @@
 #include "model/objects/Undo.h"
 #include "realtime/player/Player.h"
 #include "support/FileSizeLimit.h"
+#include "support/SoundFileFixture.h"
 
 namespace velto::test {
 namespace {
@@ -164,12 +165,10 @@ TEST_F(ProjectSavingTest, AFullFolderSaysWhyAndKeepsTheOldFile) {
   WriteBytesTo(HostPathOf("Take.Wav"), {4, 5, 6});
   Wave* take = NewWave(project(), "Take", 8192);
   ASSERT_NE(take, nullptr);
-  AudioSavePlan plan;
-  plan.type = MakeCode("WAV");
-  std::snprintf(plan.path, sizeof plan.path, "%s", PathOf("Take.Wav").c_str());
   {
     const FileSizeLimit full(4096);
-    EXPECT_EQ(WriteAudioSaveOrTell(*take, plan), Outcome::Failed);
+    EXPECT_EQ(WriteAudioSaveOrTell(*take, test::SavePlanFor(PathOf("Take.Wav").c_str(), MakeCode("WAV"))),
+              Outcome::Failed);
   }
   EXPECT_TRUE(WasShown("Save audio file not ok (File too large)")) << (Shown().empty() ? "" : Shown().back());
   EXPECT_EQ(Bytes(HostPathOf("Take.Wav")), (std::vector<std::uint8_t>{4, 5, 6}));

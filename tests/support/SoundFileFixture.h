@@ -9,13 +9,18 @@
 
 namespace velto::test {
 
-// Done when written; Failed for another type of file or a write that failed.
-inline Outcome WriteSoundFixture(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels,
-                                 const std::int16_t* samples, std::int32_t bytes) {
+// A save of `path` as `type`, as the save's questions would have planned it.
+inline AudioSavePlan SavePlanFor(const char* path, FileTypeCode type) {
   AudioSavePlan plan;
   plan.type = type;
   std::snprintf(plan.path, sizeof plan.path, "%s", path);
-  return WriteAudioSamples(plan, AudioSamples{rate, channels, 16, samples, bytes});
+  return plan;
+}
+
+// Done when written; Failed for another type of file or a write that failed.
+inline Outcome WriteSoundFixture(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels,
+                                 const std::int16_t* samples, std::int32_t bytes) {
+  return WriteAudioSamples(SavePlanFor(path, type), AudioSamples{rate, channels, 16, samples, bytes});
 }
 
 }  // namespace velto::test
